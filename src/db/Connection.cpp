@@ -1,0 +1,138 @@
+#include "Connection.h"
+
+#include "Errors.h"
+
+#include <libpq-fe.h>
+
+namespace korva::db {
+
+Result::Result(Result&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+Result& Result::operator=(Result&& o) noexcept {
+    if (this != &o) {
+        if (r_) PQclear(r_);
+        r_ = o.r_;
+        o.r_ = nullptr;
+    }
+    return *this;
+}
+Result::~Result() {
+    if (r_) PQclear(r_);
+}
+int Result::rows() const { return r_ ? PQntuples(r_) : 0; }
+int Result::columns() const { return r_ ? PQnfields(r_) : 0; }
+QString Result::columnName(int c) const { return QString::fromUtf8(PQfname(r_, c)); }
+Oid Result::columnType(int c) const { return PQftype(r_, c); }
+int Result::columnTypmod(int c) const { return PQfmod(r_, c); }
+bool Result::isNull(int row, int c) const { return PQgetisnull(r_, row, c); }
+const char* Result::text(int row, int c) const { return PQgetvalue(r_, row, c); }
+int Result::length(int row, int c) const { return PQgetlength(r_, row, c); }
+QVariant Result::value(int row, int c) const {
+    if (isNull(row, c)) return {};
+    return valueFromText(fieldTypeOf(columnType(c), columnTypmod(c)), text(row, c), length(row, c));
+}
+qlonglong Result::rowsAffected() const {
+    const char* n = r_ ? PQcmdTuples(r_) : nullptr;
+    return n && *n ? QByteArray(n).toLongLong() : 0;
+}
+
+std::unique_ptr<Connection> Connection::open(const QString& conninfo) {
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        DbError::Fields f;
+        f.sqlState = QStringLiteral("08001");
+        f.primary = c ? QString::fromUtf8(PQerrorMessage(c)).trimmed()
+                      : QStringLiteral("sem memória para a conexão");
+        if (c) PQfinish(c);
+        DbError::raise(std::move(f));
+    }
+    return std::unique_ptr<Connection>(new Connection(c, true));
+}
+
+std::unique_ptr<Connection> Connection::adopt(pg_conn* handle) {
+    return std::unique_ptr<Connection>(new Connection(handle, false));
+}
+
+Connection::~Connection() {
+    if (owned_ && conn_) PQfinish(conn_);
+}
+
+bool Connection::isAlive() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+QString Connection::parameterStatus(const char* name) const {
+    const char* v = conn_ ? PQparameterStatus(conn_, name) : nullptr;
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+bool Connection::inTransaction() const {
+    if (!conn_) return false;
+    const auto s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
+}
+
+Result Connection::execRaw(const QByteArray& sql, const std::vector<BoundValue>& params) {
+    if (!conn_) {
+        DbError::Fields f;
+        f.sqlState = QStringLiteral("08003");
+        f.primary = QStringLiteral("sem conexão com o banco de dados");
+        DbError::raise(std::move(f));
+    }
+    std::vector<const char*> values(params.size());
+    std::vector<int> lengths(params.size());
+    std::vector<int> formats(params.size());
+    std::vector<Oid> types(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+        values[i] = params[i].null ? nullptr : params[i].data.constData();
+        lengths[i] = static_cast<int>(params[i].data.size());
+        formats[i] = params[i].binary ? 1 : 0;
+        types[i] = params[i].type;
+    }
+    Result r(PQexecParams(conn_, sql.constData(), static_cast<int>(params.size()), types.data(),
+                          values.data(), lengths.data(), formats.data(), 0));
+    const auto status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) DbError::raise(r.get(), conn_);
+    return r;
+}
+
+void Connection::command(const char* sql) { execRaw(QByteArray(sql), {}); }
+
+Result Connection::exec(const QString& sql, const std::vector<BoundValue>& params) {
+    const QByteArray text = sql.toUtf8();
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return execRaw(text, params);
+    command("SAVEPOINT korva_instrucao");
+    try {
+        Result r = execRaw(text, params);
+        command("RELEASE SAVEPOINT korva_instrucao");
+        return r;
+    } catch (const ConnectionError&) {
+        throw;
+    } catch (...) {
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            command("ROLLBACK TO SAVEPOINT korva_instrucao");
+            command("RELEASE SAVEPOINT korva_instrucao");
+        }
+        throw;
+    }
+}
+
+Result Connection::exec(const QString& sql, const QVariantList& params) {
+    std::vector<BoundValue> bound;
+    bound.reserve(params.size());
+    for (const QVariant& v : params) bound.push_back(bindValue(v));
+    return exec(sql, bound);
+}
+
+void Connection::begin() { command("BEGIN"); }
+void Connection::commit() {
+    // COMMIT of an aborted transaction answers "ROLLBACK" without an error:
+    // never let that pass for success.
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        command("ROLLBACK");
+        throw Error(QStringLiteral("A transação foi desfeita por um erro anterior."));
+    }
+    command("COMMIT");
+}
+void Connection::rollback() {
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) command("ROLLBACK");
+}
+
+} // namespace korva::db

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Value.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace korva::db {
+
+// An owned PGresult.
+class Result {
+public:
+    Result() = default;
+    explicit Result(pg_result* r) : r_(r) {}
+    Result(Result&&) noexcept;
+    Result& operator=(Result&&) noexcept;
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    ~Result();
+
+    pg_result* get() const { return r_; }
+    int rows() const;
+    int columns() const;
+    QString columnName(int c) const;
+    Oid columnType(int c) const;
+    int columnTypmod(int c) const;
+    bool isNull(int row, int c) const;
+    const char* text(int row, int c) const;
+    int length(int row, int c) const;
+    QVariant value(int row, int c) const;
+    qlonglong rowsAffected() const;
+
+private:
+    pg_result* r_ = nullptr;
+};
+
+// A libpq connection, owned (opened here) or adopted (the host's: never closed).
+// Every statement goes through the extended protocol, one statement per call.
+// Inside a transaction each statement runs under a savepoint, so a failure that
+// a rule catches undoes only that statement and the transaction goes on, as the
+// suite's rules expect.
+class Connection {
+public:
+    static std::unique_ptr<Connection> open(const QString& conninfo);
+    static std::unique_ptr<Connection> adopt(pg_conn* handle);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    pg_conn* handle() const { return conn_; }
+    bool owned() const { return owned_; }
+    bool isAlive() const;
+
+    Result exec(const QString& sql, const std::vector<BoundValue>& params = {});
+    Result exec(const QString& sql, const QVariantList& params);
+
+    bool inTransaction() const;
+    void begin();
+    void commit();
+    void rollback();
+
+    // Server setting as the server reports it (e.g. "standard_conforming_strings").
+    QString parameterStatus(const char* name) const;
+
+private:
+    Connection(pg_conn* conn, bool owned) : conn_(conn), owned_(owned) {}
+    Result execRaw(const QByteArray& sql, const std::vector<BoundValue>& params);
+    void command(const char* sql);
+
+    pg_conn* conn_;
+    bool owned_;
+};
+
+} // namespace korva::db

@@ -1,0 +1,73 @@
+#include "Database.h"
+
+#include "Errors.h"
+#include "Query.h"
+
+#include <algorithm>
+
+namespace korva::db {
+
+Database::Database(QObject* parent) : QObject(parent) {}
+
+Database::~Database() {
+    for (Query* q : queries_) q->database_ = nullptr;
+}
+
+void Database::attach(pg_conn* handle) { connection_ = Connection::adopt(handle); }
+void Database::attach(std::unique_ptr<Connection> connection) { connection_ = std::move(connection); }
+void Database::detach() { connection_.reset(); }
+
+Connection& Database::connection() const {
+    if (!connection_) throw Error(QStringLiteral("O banco de dados não está conectado."));
+    return *connection_;
+}
+
+QString Database::param(const QString& name) const {
+    for (const QString& line : params_) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+bool Database::inTransaction() const { return connection_ && connection_->inTransaction(); }
+void Database::startTransaction() { connection().begin(); }
+void Database::commit() { connection().commit(); }
+
+void Database::rollback() {
+    if (connection_) connection_->rollback();
+    for (Query* q : queries_) q->returnAppliedToPending();
+}
+
+void Database::closeDataSets() {
+    const auto open = queries_;
+    for (Query* q : open) q->close();
+}
+
+void Database::registerQuery(Query* q) { queries_.push_back(q); }
+void Database::unregisterQuery(Query* q) { std::erase(queries_, q); }
+
+Transaction::Transaction(Database& db) : db_(db) {
+    if (!db_.inTransaction()) {
+        db_.startTransaction();
+        started_ = true;
+    }
+}
+
+Transaction::~Transaction() {
+    if (started_ && !done_) {
+        try {
+            db_.rollback();
+        } catch (...) {
+            // a lost connection has nothing left to roll back
+        }
+    }
+}
+
+void Transaction::commit() {
+    if (started_ && !done_) db_.commit();
+    done_ = true;
+}
+
+} // namespace korva::db

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace korva::db {
+
+class Query;
+
+// The session database ("Data_Base"): the one connection every query of the
+// module names, its parameter list, and the transaction on it. After DBSync it
+// runs on the host's connection, which it never closes.
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(QObject* parent = nullptr);
+    ~Database() override;
+
+    // Adopts a connection that someone else owns (the host's), or takes one.
+    void attach(pg_conn* handle);
+    void attach(std::unique_ptr<Connection> connection);
+    void detach();
+    bool connected() const { return connection_ != nullptr; }
+    Connection& connection() const; // throws Error when not attached
+
+    // The parameter list: lines "NAME=value".
+    const QStringList& params() const { return params_; }
+    void setParams(const QStringList& lines) { params_ = lines; }
+    QString param(const QString& name) const; // empty when absent
+
+    bool inTransaction() const;
+    void startTransaction();
+    void commit();
+    void rollback(); // also returns applied cached rows to pending
+
+    // Datasets that name this database; closeDataSets closes them all.
+    void closeDataSets();
+
+private:
+    friend class Query;
+    void registerQuery(Query* q);
+    void unregisterQuery(Query* q);
+
+    std::unique_ptr<Connection> connection_;
+    QStringList params_;
+    std::vector<Query*> queries_;
+};
+
+// "Start one unless one is active": commits only what it started; leaving the
+// scope without commit() rolls back what it started.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    bool started() const { return started_; }
+
+private:
+    Database& db_;
+    bool started_ = false;
+    bool done_ = false;
+};
+
+} // namespace korva::db

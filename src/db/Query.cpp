@@ -1,0 +1,596 @@
+#include "Query.h"
+
+#include "Database.h"
+#include "Errors.h"
+#include "SqlText.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace korva::db {
+
+namespace {
+
+constexpr int maxPage = 5000;
+
+bool pageable(const QString& text) {
+    const QString kw = firstKeyword(text);
+    if (kw != u"SELECT" && kw != u"WITH") return false;
+    static const QRegularExpression lockingClause(QStringLiteral("\\bFOR\\s+(UPDATE|SHARE)\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    return !lockingClause.match(text).hasMatch();
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    return a == b;
+}
+
+} // namespace
+
+Query::Query(Database* database, QObject* parent) : QObject(parent), database_(database) {
+    if (database_) database_->registerQuery(this);
+}
+
+Query::~Query() {
+    if (database_) database_->unregisterQuery(this);
+}
+
+void Query::setSql(const QString& text) { sql_ = text.split(u'\n'); }
+
+void Query::ensureParsed() {
+    const QString text = statementText();
+    if (text == parsedFrom_ && !parsedText_.isNull()) return;
+    ParsedStatement p = parseParameters(text);
+    parsedFrom_ = text;
+    parsedText_ = p.text;
+    paramNames_ = p.names;
+    params_.reset(p.names);
+}
+
+Params& Query::params() {
+    ensureParsed();
+    return params_;
+}
+
+// ---- fields ---------------------------------------------------------------
+
+Field* Query::findField(const QString& name) const {
+    for (Field* f : columns_)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    return nullptr;
+}
+
+Field& Query::fieldByName(const QString& name) const {
+    if (Field* f = findField(name)) return *f;
+    throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+}
+
+Field& Query::declareField(const QString& name) {
+    for (auto& f : fields_)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return *f;
+    fields_.push_back(std::make_unique<Field>(this, name));
+    return *fields_.back();
+}
+
+// ---- open, fetch, close ---------------------------------------------------
+
+void Query::open() {
+    if (active()) close();
+    if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
+    fire(beforeOpen);
+    ensureParsed();
+    openParams_.clear();
+    for (const QString& name : paramNames_) openParams_.push_back(bindValue(params_.byName(name).value()));
+    paged_ = pageSize > 0 && pageable(parsedText_);
+    openText_ = parsedText_;
+    dbRowsRead_ = 0;
+    nextPage_ = pageSize;
+    more_ = true;
+    rows_.clear();
+    deleted_.clear();
+    columns_.clear();
+    fetchPage(paged_ ? pageSize : -1);
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    setState(DataSetState::Browse);
+    Q_EMIT rowsReset();
+    fire(afterOpen);
+    fire(afterScroll);
+}
+
+void Query::fetchPage(int limit) {
+    if (!more_) return;
+    QString text = openText_;
+    if (paged_) {
+        text = QStringLiteral("SELECT * FROM (\n%1\n) korva_pagina").arg(openText_);
+        if (limit >= 0) text += QStringLiteral(" LIMIT %1").arg(limit);
+        if (dbRowsRead_ > 0) text += QStringLiteral(" OFFSET %1").arg(dbRowsRead_);
+    }
+    Result r = database_->connection().exec(text, openParams_);
+    if (columns_.empty()) {
+        for (int c = 0; c < r.columns(); ++c) {
+            Field& f = declareField(r.columnName(c));
+            int size = r.columnTypmod(c) > 4 ? r.columnTypmod(c) - 4 : 0;
+            f.bind(c, fieldTypeOf(r.columnType(c), r.columnTypmod(c)), size);
+            columns_.push_back(&f);
+        }
+        for (auto& f : fields_)
+            if (std::find(columns_.begin(), columns_.end(), f.get()) == columns_.end()) f->index_ = -1;
+    }
+    const int n = r.rows();
+    const int first = static_cast<int>(rows_.size());
+    rows_.reserve(rows_.size() + static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto row = std::make_unique<Row>();
+        row->values.reserve(columns_.size());
+        for (int c = 0; c < static_cast<int>(columns_.size()); ++c) row->values.push_back(r.value(i, c));
+        rows_.push_back(std::move(row));
+    }
+    dbRowsRead_ += n;
+    more_ = paged_ && limit >= 0 && n == limit;
+    if (n > 0 && state_ != DataSetState::Inactive) Q_EMIT rowsInserted(first, first + n - 1);
+}
+
+int Query::fetchMore() {
+    checkActive();
+    if (!more_) return 0;
+    const int before = fetchedCount();
+    fetchPage(nextPage_);
+    nextPage_ = std::min(nextPage_ * 2, maxPage);
+    if (eof_ && fetchedCount() > before && current_ == before - 1) eof_ = false;
+    return fetchedCount() - before;
+}
+
+void Query::fetchAll() {
+    checkActive();
+    fetchPage(-1);
+    more_ = false;
+}
+
+int Query::recordCount() {
+    checkActive();
+    fetchAll();
+    return fetchedCount();
+}
+
+void Query::close() {
+    if (!active()) return;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    fire(beforeClose);
+    rows_.clear();
+    deleted_.clear();
+    current_ = -1;
+    eof_ = bof_ = true;
+    more_ = false;
+    setState(DataSetState::Inactive);
+    Q_EMIT rowsReset();
+    fire(afterClose);
+}
+
+qlonglong Query::execSQL() {
+    if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
+    ensureParsed();
+    std::vector<BoundValue> bound;
+    for (const QString& name : paramNames_) bound.push_back(bindValue(params_.byName(name).value()));
+    Result r = database_->connection().exec(parsedText_, bound);
+    rowsAffected_ = r.rowsAffected();
+    return rowsAffected_;
+}
+
+void Query::checkActive() const {
+    if (!active()) throw Error(QStringLiteral("A consulta não está aberta."));
+}
+
+void Query::setState(DataSetState s) {
+    if (state_ == s) return;
+    state_ = s;
+    Q_EMIT stateChanged();
+}
+
+// ---- values ---------------------------------------------------------------
+
+QVariant Query::currentValue(int column) const {
+    if (current_ < 0 || current_ >= fetchedCount()) return {};
+    return rows_[static_cast<size_t>(current_)]->values[static_cast<size_t>(column)];
+}
+
+QVariant Query::originalValue(int column) const {
+    if (current_ < 0 || current_ >= fetchedCount()) return {};
+    const Row& row = *rows_[static_cast<size_t>(current_)];
+    if (row.status == UpdateStatus::Inserted || state_ == DataSetState::Insert) return {};
+    if (row.original) return (*row.original)[static_cast<size_t>(column)];
+    return row.values[static_cast<size_t>(column)];
+}
+
+void Query::setCurrentValue(Field& field, const QVariant& value) {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw Error(QStringLiteral("O registro não está em edição (campo '%1').").arg(field.fieldName()));
+    Row& row = *rows_[static_cast<size_t>(current_)];
+    row.values[static_cast<size_t>(field.index())] = value;
+    if (field.isLargeObject()) field.setModified(true);
+    Q_EMIT fieldChanged(&field);
+    Q_EMIT rowChanged(current_);
+    if (field.onChange) field.onChange(field);
+}
+
+QVariant Query::valueAt(int row, int column) const {
+    if (row < 0 || row >= fetchedCount() || column < 0 || column >= fieldCount()) return {};
+    return rows_[static_cast<size_t>(row)]->values[static_cast<size_t>(column)];
+}
+
+UpdateStatus Query::updateStatusAt(int row) const {
+    if (row < 0 || row >= fetchedCount()) return UpdateStatus::Unmodified;
+    return rows_[static_cast<size_t>(row)]->status;
+}
+
+UpdateStatus Query::updateStatus() const { return updateStatusAt(current_); }
+
+// ---- navigation -----------------------------------------------------------
+
+void Query::checkBrowse() {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) post();
+}
+
+void Query::scrolled(int previous) {
+    if (current_ != previous) {
+        Q_EMIT currentChanged();
+        fire(afterScroll);
+    }
+}
+
+bool Query::moveTo(int index) {
+    checkActive();
+    checkBrowse();
+    while (index >= fetchedCount() && more_) fetchMore();
+    const int previous = current_;
+    if (index != current_) fire(beforeScroll);
+    if (rows_.empty()) {
+        eof_ = bof_ = true;
+        return false;
+    }
+    bof_ = index < 0;
+    eof_ = index >= fetchedCount();
+    current_ = std::clamp(index, 0, fetchedCount() - 1);
+    scrolled(previous);
+    return !bof_ && !eof_;
+}
+
+void Query::first() {
+    moveTo(0);
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void Query::last() {
+    checkActive();
+    checkBrowse();
+    fetchAll();
+    moveTo(fetchedCount() - 1);
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+void Query::next() {
+    checkActive();
+    checkBrowse();
+    if (current_ + 1 >= fetchedCount() && more_) fetchMore();
+    if (current_ + 1 >= fetchedCount()) {
+        eof_ = true;
+        return;
+    }
+    moveTo(current_ + 1);
+}
+
+void Query::prior() {
+    checkActive();
+    checkBrowse();
+    if (current_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    moveTo(current_ - 1);
+}
+
+bool Query::locate(const QStringList& fieldNames, const QVariantList& values, Qt::CaseSensitivity cs) {
+    checkActive();
+    checkBrowse();
+    std::vector<int> cols;
+    for (const QString& n : fieldNames) cols.push_back(fieldByName(n).index());
+    auto matches = [&](const Row& row) {
+        for (size_t k = 0; k < cols.size(); ++k) {
+            const QVariant& v = row.values[static_cast<size_t>(cols[k])];
+            const QVariant want = coerce(columns_[static_cast<size_t>(cols[k])]->dataType(), values.value(static_cast<qsizetype>(k)));
+            if (v.isNull() || want.isNull()) {
+                if (v.isNull() != want.isNull()) return false;
+                continue;
+            }
+            if (v.typeId() == QMetaType::QString || want.typeId() == QMetaType::QString) {
+                if (v.toString().compare(want.toString(), cs) != 0) return false;
+            } else if (v != want) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int i = 0;
+    for (;;) {
+        for (; i < fetchedCount(); ++i) {
+            if (matches(*rows_[static_cast<size_t>(i)])) {
+                moveTo(i);
+                return true;
+            }
+        }
+        if (!more_ || fetchMore() == 0) return false;
+    }
+}
+
+// ---- editing --------------------------------------------------------------
+
+std::vector<QVariant> Query::freshRow() const { return std::vector<QVariant>(columns_.size()); }
+
+void Query::edit() {
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    if (rows_.empty()) {
+        insert();
+        return;
+    }
+    fire(beforeEdit);
+    Row& row = *rows_[static_cast<size_t>(current_)];
+    editSnapshot_ = row.values;
+    if (!row.original && row.status == UpdateStatus::Unmodified)
+        row.original = std::make_unique<std::vector<QVariant>>(row.values);
+    for (Field* f : columns_) f->setModified(false);
+    setState(DataSetState::Edit);
+    fire(afterEdit);
+}
+
+void Query::insertAt(int position) {
+    checkActive();
+    checkBrowse();
+    fire(beforeInsert);
+    beforeInsert_ = current_;
+    auto row = std::make_unique<Row>();
+    row->values = freshRow();
+    position = std::clamp(position, 0, fetchedCount());
+    rows_.insert(rows_.begin() + position, std::move(row));
+    current_ = position;
+    eof_ = bof_ = false;
+    for (Field* f : columns_) f->setModified(false);
+    Q_EMIT rowsInserted(position, position);
+    setState(DataSetState::Insert);
+    Q_EMIT currentChanged();
+    fire(afterInsert);
+}
+
+void Query::insert() { insertAt(current_ < 0 ? 0 : current_); }
+void Query::append() { insertAt(fetchedCount()); }
+
+void Query::markPending(Row& row, UpdateStatus status) {
+    if (row.status == UpdateStatus::Unmodified) row.sequence = ++sequence_;
+    row.status = status;
+    row.applied = false;
+}
+
+void Query::post() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    fire(beforePost);
+    Row& row = *rows_[static_cast<size_t>(current_)];
+    const bool inserting = state_ == DataSetState::Insert;
+    bool changed = inserting || row.status != UpdateStatus::Unmodified;
+    if (!changed && row.original) {
+        for (size_t c = 0; c < row.values.size() && !changed; ++c)
+            changed = !sameValue(row.values[c], (*row.original)[c]);
+    }
+    if (changed) {
+        const UpdateStatus previous = row.status;
+        const quint64 previousSequence = row.sequence;
+        markPending(row, inserting || previous == UpdateStatus::Inserted ? UpdateStatus::Inserted
+                                                                         : UpdateStatus::Modified);
+        if (!cachedUpdates) {
+            try {
+                applyRow(row);
+            } catch (...) {
+                row.status = previous;
+                row.sequence = previousSequence;
+                throw;
+            }
+            row.status = UpdateStatus::Unmodified;
+            row.applied = false;
+            row.original.reset();
+        }
+    } else {
+        row.original.reset();
+    }
+    editSnapshot_.clear();
+    for (Field* f : columns_) f->setModified(false);
+    setState(DataSetState::Browse);
+    Q_EMIT rowChanged(current_);
+    fire(afterPost);
+}
+
+void Query::cancel() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    fire(beforeCancel);
+    const int previous = current_;
+    if (state_ == DataSetState::Insert) {
+        rows_.erase(rows_.begin() + current_);
+        Q_EMIT rowsRemoved(previous, previous);
+        const int back = beforeInsert_ >= 0 ? beforeInsert_ : current_;
+        current_ = rows_.empty() ? -1 : std::clamp(back, 0, fetchedCount() - 1);
+    } else {
+        Row& row = *rows_[static_cast<size_t>(current_)];
+        row.values = editSnapshot_;
+        if (row.status == UpdateStatus::Unmodified) row.original.reset();
+        Q_EMIT rowChanged(current_);
+    }
+    editSnapshot_.clear();
+    for (Field* f : columns_) f->setModified(false);
+    eof_ = bof_ = rows_.empty();
+    setState(DataSetState::Browse);
+    Q_EMIT currentChanged();
+    fire(afterCancel);
+}
+
+void Query::remove() {
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == DataSetState::Edit) cancel();
+    if (rows_.empty()) throw Error(QStringLiteral("Não há registro para excluir."));
+    fire(beforeDelete);
+    const int at = current_;
+    auto& slot = rows_[static_cast<size_t>(at)];
+    if (!cachedUpdates) {
+        markPending(*slot, UpdateStatus::Deleted);
+        applyRow(*slot);
+    } else if (!(slot->status == UpdateStatus::Inserted && !slot->applied)) {
+        if (!slot->original) slot->original = std::make_unique<std::vector<QVariant>>(slot->values);
+        markPending(*slot, UpdateStatus::Deleted);
+        slot->deletedAt = at;
+        deleted_.push_back(std::move(slot));
+    }
+    rows_.erase(rows_.begin() + at);
+    Q_EMIT rowsRemoved(at, at);
+    current_ = rows_.empty() ? -1 : std::min(at, fetchedCount() - 1);
+    eof_ = bof_ = rows_.empty();
+    Q_EMIT currentChanged();
+    fire(afterDelete);
+    fire(afterScroll);
+}
+
+// ---- cached updates -------------------------------------------------------
+
+bool Query::updatesPending() const {
+    if (!deleted_.empty()) return true;
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const auto& r) { return r->status != UpdateStatus::Unmodified; });
+}
+
+void Query::applyRow(Row& row) {
+    if (!updateObject) throw Error(QStringLiteral("Consulta sem instruções de atualização."));
+    UpdateKind kind = UpdateKind::Modify;
+    if (row.status == UpdateStatus::Inserted) kind = UpdateKind::Insert;
+    if (row.status == UpdateStatus::Deleted) kind = UpdateKind::Delete;
+    const QString text = updateObject->statement(kind).join(u'\n');
+    if (text.trimmed().isEmpty()) {
+        row.applied = true;
+        return;
+    }
+    const ParsedStatement p = parseParameters(text);
+    std::vector<BoundValue> bound;
+    bound.reserve(static_cast<size_t>(p.names.size()));
+    for (const QString& name : p.names) {
+        bool old = name.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
+        QString fieldName = name;
+        if (old || name.startsWith(QStringLiteral("NEW_"), Qt::CaseInsensitive)) fieldName = name.mid(4);
+        Field* f = findField(fieldName);
+        if (!f && old) { // a column whose name really starts with OLD_
+            f = findField(name);
+            old = false;
+        }
+        if (!f) throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+        const auto c = static_cast<size_t>(f->index());
+        const QVariant& v = old ? (row.original ? (*row.original)[c] : row.values[c]) : row.values[c];
+        bound.push_back(bindValue(v));
+    }
+    Result r = database_->connection().exec(p.text, bound);
+    if (kind == UpdateKind::Modify && r.rowsAffected() == 0)
+        throw Error(QStringLiteral("O registro não foi encontrado para alteração: foi excluído ou "
+                                   "alterado por outro usuário. Nada foi gravado."));
+    row.applied = true;
+}
+
+void Query::applyUpdates() {
+    checkActive();
+    checkBrowse();
+    std::vector<Row*> pending;
+    for (auto& r : rows_)
+        if (r->status != UpdateStatus::Unmodified && !r->applied) pending.push_back(r.get());
+    for (auto& r : deleted_)
+        if (!r->applied) pending.push_back(r.get());
+    std::sort(pending.begin(), pending.end(), [](Row* a, Row* b) { return a->sequence < b->sequence; });
+    for (Row* r : pending) applyRow(*r);
+}
+
+void Query::applyCurrentRow() {
+    checkActive();
+    if (current_ < 0) return;
+    Row& row = *rows_[static_cast<size_t>(current_)];
+    if (row.status == UpdateStatus::Unmodified) return;
+    applyRow(row);
+    if (!database_->inTransaction()) {
+        row.status = UpdateStatus::Unmodified;
+        row.applied = false;
+        row.original.reset();
+    }
+}
+
+void Query::commitUpdates() {
+    for (auto& r : rows_) {
+        r->status = UpdateStatus::Unmodified;
+        r->applied = false;
+        r->original.reset();
+    }
+    deleted_.clear();
+}
+
+void Query::returnAppliedToPending() {
+    for (auto& r : rows_) r->applied = false;
+    for (auto& r : deleted_) r->applied = false;
+}
+
+void Query::cancelUpdates() {
+    if (!active()) return;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    for (size_t i = rows_.size(); i-- > 0;) {
+        Row& r = *rows_[i];
+        if (r.status == UpdateStatus::Inserted) {
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (r.original) r.values = *r.original;
+        r.original.reset();
+        r.status = UpdateStatus::Unmodified;
+        r.applied = false;
+    }
+    std::sort(deleted_.begin(), deleted_.end(),
+              [](const auto& a, const auto& b) { return a->deletedAt < b->deletedAt; });
+    for (auto& r : deleted_) {
+        const int at = std::clamp(r->deletedAt, 0, fetchedCount());
+        r->values = *r->original;
+        r->original.reset();
+        r->status = UpdateStatus::Unmodified;
+        r->applied = false;
+        rows_.insert(rows_.begin() + at, std::move(r));
+    }
+    deleted_.clear();
+    current_ = rows_.empty() ? -1 : std::clamp(current_, 0, fetchedCount() - 1);
+    eof_ = bof_ = rows_.empty();
+    Q_EMIT rowsReset();
+    Q_EMIT currentChanged();
+}
+
+// ---- update object, data source -------------------------------------------
+
+const QStringList& UpdateSql::statement(UpdateKind kind) const {
+    switch (kind) {
+    case UpdateKind::Insert: return insertSql;
+    case UpdateKind::Delete: return deleteSql;
+    default: return modifySql;
+    }
+}
+
+DataSource::DataSource(Query* dataSet, QObject* parent) : QObject(parent), dataSet_(dataSet) {}
+
+void DataSource::setDataSet(Query* q) {
+    if (q == dataSet_) return;
+    dataSet_ = q;
+    Q_EMIT dataSetChanged();
+}
+
+} // namespace korva::db

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "Field.h"
+#include "Params.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace korva::db {
+
+class Database;
+class UpdateSql;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+
+// A statement with named parameters, its rows and their cached changes.
+//
+// Rows are fetched in pages: open() reads the first page only and the rest
+// comes as the caller moves on (or a grid asks), each page by its own short
+// statement, so no cursor stays open between statements on the shared
+// connection. Changes are cached in memory and written by the update object
+// (applyUpdates) inside whatever transaction the caller has open; commitUpdates
+// forgets them after the commit.
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(Database* database, QObject* parent = nullptr);
+    ~Query() override;
+
+    Database* database() const { return database_; }
+
+    // The statement as lines, as the suite's rules edit it (marker lines).
+    QStringList& sql() { return sql_; }
+    const QStringList& sql() const { return sql_; }
+    void setSql(const QString& text);
+    QString statementText() const { return sql_.join(u'\n'); }
+
+    Params& params();
+    Param& paramByName(const QString& name) { return params().byName(name); }
+
+    bool cachedUpdates = true;
+    UpdateSql* updateObject = nullptr;
+    // Rows read by open() and by each later page; 0 reads everything at once.
+    int pageSize = 100;
+
+    void open();
+    void close();
+    bool active() const { return state_ != DataSetState::Inactive; }
+    // Runs a statement that returns no rows; returns the rows it touched.
+    qlonglong execSQL();
+    qlonglong rowsAffected() const { return rowsAffected_; }
+
+    // Fields. Declared fields keep their settings across opens.
+    int fieldCount() const { return static_cast<int>(columns_.size()); }
+    Field& field(int index) const { return *columns_.at(static_cast<size_t>(index)); }
+    Field& fieldByName(const QString& name) const; // throws Error when absent
+    Field* findField(const QString& name) const;
+    Field& declareField(const QString& name);
+
+    // Navigation over the rows fetched so far (fetching more when needed).
+    int recNo() const { return current_; } // 0-based, -1 when there is no row
+    bool moveTo(int index);
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return rows_.empty(); }
+    bool locate(const QStringList& fieldNames, const QVariantList& values,
+                Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+    int fetchedCount() const { return static_cast<int>(rows_.size()); }
+    bool canFetchMore() const { return more_; }
+    int fetchMore();                 // next page; returns rows added
+    void fetchAll();
+    int recordCount();               // fetches every row first
+
+    // Random access for grids, without moving the current row.
+    QVariant valueAt(int row, int column) const;
+    UpdateStatus updateStatusAt(int row) const;
+
+    // Editing.
+    DataSetState state() const { return state_; }
+    void edit();
+    void insert(); // before the current row
+    void append(); // after the rows fetched so far
+    void post();
+    void cancel();
+    void remove(); // deletes the current row
+    UpdateStatus updateStatus() const;
+
+    // Cached updates.
+    bool updatesPending() const;
+    void applyUpdates();       // writes pending rows not yet written in this transaction
+    void applyCurrentRow();    // writes the current row now
+    void commitUpdates();      // forgets the written changes
+    void cancelUpdates();      // undoes every cached change
+
+    using Event = std::function<void(Query&)>;
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event beforeInsert, afterInsert, beforeEdit, afterEdit;
+    Event beforePost, afterPost, beforeCancel, afterCancel;
+    Event beforeDelete, afterDelete, beforeScroll, afterScroll;
+
+Q_SIGNALS:
+    void stateChanged();
+    void currentChanged();
+    void fieldChanged(korva::db::Field* field);
+    void rowsReset();
+    void rowsInserted(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowChanged(int row);
+
+private:
+    friend class Database;
+    friend class Field;
+
+    struct Row {
+        std::vector<QVariant> values;
+        std::unique_ptr<std::vector<QVariant>> original; // as read, once changed
+        UpdateStatus status = UpdateStatus::Unmodified;
+        bool applied = false;   // written in the transaction now open
+        quint64 sequence = 0;   // order of the first change
+        int deletedAt = -1;
+    };
+
+    QVariant currentValue(int column) const;
+    QVariant originalValue(int column) const;
+    void setCurrentValue(Field& field, const QVariant& value);
+
+    void ensureParsed();
+    void fetchPage(int limit); // limit < 0: the rest
+    void bindColumns();
+    void checkActive() const;
+    void checkBrowse();
+    void scrolled(int previous);
+    void fire(const Event& e) { if (e) e(*this); }
+    void setState(DataSetState s);
+    void insertAt(int position);
+    void applyRow(Row& row);
+    void markPending(Row& row, UpdateStatus status);
+    void returnAppliedToPending();
+    std::vector<QVariant> freshRow() const;
+
+    Database* database_;
+    QStringList sql_;
+    QString parsedFrom_;
+    QString parsedText_;
+    Params params_;
+    QStringList paramNames_;
+
+    // The statement of the open rows and its bound values, kept for later pages.
+    QString openText_;
+    std::vector<BoundValue> openParams_;
+    bool paged_ = false;
+    bool more_ = false;
+    int dbRowsRead_ = 0;
+    int nextPage_ = 0;
+
+    std::vector<std::unique_ptr<Field>> fields_;  // every field ever declared or read
+    std::vector<Field*> columns_;                 // fields of the open statement, by column
+    std::vector<std::unique_ptr<Row>> rows_;
+    std::vector<std::unique_ptr<Row>> deleted_;
+    std::vector<QVariant> editSnapshot_;
+    int current_ = -1;
+    int beforeInsert_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    DataSetState state_ = DataSetState::Inactive;
+    quint64 sequence_ = 0;
+    qlonglong rowsAffected_ = 0;
+};
+
+// The update object of a cached query: one statement per kind of change, with
+// ":FIELD" for the new value and ":OLD_FIELD" for the value as read.
+class UpdateSql {
+public:
+    QStringList insertSql;
+    QStringList modifySql;
+    QStringList deleteSql;
+
+    const QStringList& statement(UpdateKind kind) const;
+};
+
+// Tells bound controls what changed in a query.
+class DataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSource(Query* dataSet = nullptr, QObject* parent = nullptr);
+    Query* dataSet() const { return dataSet_; }
+    void setDataSet(Query* q);
+    bool enabled = true;
+
+Q_SIGNALS:
+    void dataSetChanged();
+
+private:
+    Query* dataSet_ = nullptr;
+};
+
+} // namespace korva::db

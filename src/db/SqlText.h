@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Text that enters a statement. Every value written into statement text goes
+// through quoteLiteral/numberLiteral; nothing else builds literals by hand.
+namespace korva::db {
+
+// 'text' with embedded quotes doubled. Requires standard_conforming_strings on
+// (checked when the session connection is adopted), so backslashes are plain.
+// Empty text is NULL, as everywhere in the suite.
+QString quoteLiteral(const QString& text);
+
+// A number with a dot as decimal separator whatever the locale; never exponent-
+// free rounding surprises: integral values are written as integers.
+QString numberLiteral(double value);
+QString numberLiteral(qlonglong value);
+
+// Any value as a literal: text quoted, numbers bare, dates as typed literals,
+// null as NULL.
+QString valueLiteral(const QVariant& value);
+
+// "name" with embedded double quotes doubled.
+QString quoteIdentifier(const QString& name);
+
+// A statement with its named parameters (":name") replaced by positional ones
+// ("$1"). A name used twice maps to the same position. "::" casts, text in
+// single or double quotes, dollar-quoted text and comments are left alone.
+struct ParsedStatement {
+    QString text;        // with $n in place of :name
+    QStringList names;   // position n-1 holds the name, as first written
+};
+ParsedStatement parseParameters(const QString& sql);
+
+// The first keyword of a statement, upper case, skipping blanks and comments.
+QString firstKeyword(const QString& sql);
+
+} // namespace korva::db

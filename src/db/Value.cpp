@@ -1,0 +1,195 @@
+#include "Value.h"
+
+#include "Errors.h"
+#include "SqlText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+#include <libpq-fe.h>
+
+namespace korva::db {
+
+namespace {
+enum : Oid {
+    BOOLOID = 16, BYTEAOID = 17, CHAROID = 18, NAMEOID = 19, INT8OID = 20, INT2OID = 21,
+    INT4OID = 23, TEXTOID = 25, OIDOID = 26, FLOAT4OID = 700, FLOAT8OID = 701,
+    BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082, TIMEOID = 1083,
+    TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700
+};
+
+QVariant numberFromText(const QByteArray& t) {
+    if (!t.contains('.') && !t.contains('e') && !t.contains('E')) {
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        if (ok) return v;
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok) return d;
+    return QString::fromLatin1(t); // NaN and friends
+}
+
+QDateTime dateTimeFromText(const QByteArray& t) {
+    QString s = QString::fromLatin1(t);
+    // "2026-12-15 10:20:30[.123456][+00]" -> drop the zone: the session zone is the user's
+    const qsizetype zone = s.indexOf(QRegularExpression(QStringLiteral("[+-]\\d\\d(:?\\d\\d)?$")));
+    if (zone > 10) s.truncate(zone);
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
+    return dt;
+}
+} // namespace
+
+FieldType fieldTypeOf(Oid oid, int typmod) {
+    switch (oid) {
+    case BOOLOID: return FieldType::Boolean;
+    case BYTEAOID: return FieldType::Blob;
+    case INT2OID: case INT4OID: case INT8OID: case OIDOID: return FieldType::Integer;
+    case FLOAT4OID: case FLOAT8OID: return FieldType::Float;
+    case NUMERICOID:
+        // numeric(p,0) holds codes: whole numbers
+        if (typmod >= 4 && ((typmod - 4) & 0xffff) == 0) return FieldType::Integer;
+        return FieldType::Float;
+    case TEXTOID: return FieldType::Memo;
+    case CHAROID: case NAMEOID: case BPCHAROID: case VARCHAROID: return FieldType::String;
+    case DATEOID: return FieldType::Date;
+    case TIMEOID: return FieldType::Time;
+    case TIMESTAMPOID: case TIMESTAMPTZOID: return FieldType::DateTime;
+    default: return FieldType::String;
+    }
+}
+
+bool isLargeObject(FieldType type) { return type == FieldType::Memo || type == FieldType::Blob; }
+
+BoundValue bindValue(const QVariant& value) {
+    BoundValue b;
+    if (!value.isValid() || value.isNull()) return b;
+    b.null = false;
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        b.data = value.toByteArray();
+        b.binary = true;
+        b.type = BYTEAOID;
+        return b;
+    case QMetaType::QDate:
+        b.data = value.toDate().toString(Qt::ISODate).toLatin1();
+        return b;
+    case QMetaType::QDateTime:
+        b.data = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        return b;
+    case QMetaType::QTime:
+        b.data = value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        return b;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+        b.data = valueLiteral(value).toLatin1();
+        return b;
+    default: {
+        const QString s = value.toString();
+        if (s.isEmpty()) {
+            b.null = true;
+            return b;
+        }
+        b.data = s.toUtf8();
+        return b;
+    }
+    }
+}
+
+QVariant valueFromText(FieldType type, const char* text, int length) {
+    const QByteArray t = QByteArray::fromRawData(text, length);
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Float:
+        return numberFromText(QByteArray(text, length));
+    case FieldType::Boolean:
+        return length > 0 && text[0] == 't';
+    case FieldType::Date:
+        return QDate::fromString(QString::fromLatin1(t), Qt::ISODate);
+    case FieldType::DateTime:
+        return dateTimeFromText(t);
+    case FieldType::Time:
+        return QTime::fromString(QString::fromLatin1(t), Qt::ISODateWithMs);
+    case FieldType::Blob: {
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+        QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(n));
+        PQfreemem(raw);
+        return bytes;
+    }
+    default: {
+        QString s = QString::fromUtf8(text, length);
+        if (s.isEmpty()) return QVariant(QMetaType(QMetaType::QString));
+        return s;
+    }
+    }
+}
+
+QVariant coerce(FieldType type, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) return {};
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Float: {
+        if (value.typeId() == QMetaType::QString) {
+            QString s = value.toString().trimmed();
+            if (s.contains(u',')) { // typed the Brazilian way: 1.234,56
+                s.remove(u'.');
+                s.replace(u',', u'.');
+            }
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            if (!ok) throw Error(QStringLiteral("'%1' não é um valor numérico válido").arg(value.toString()));
+            if (type == FieldType::Integer || (d == static_cast<double>(static_cast<qlonglong>(d)) && !s.contains(u'.')))
+                return static_cast<qlonglong>(d);
+            return d;
+        }
+        if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1LL : 0LL;
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+            const double d = value.toDouble();
+            if (type == FieldType::Integer && d == static_cast<double>(static_cast<qlonglong>(d)))
+                return static_cast<qlonglong>(d);
+            return d;
+        }
+        return value.toLongLong();
+    }
+    case FieldType::Date:
+        if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            QDate d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+            if (!d.isValid()) d = QDate::fromString(s, Qt::ISODate);
+            if (!d.isValid()) throw Error(QStringLiteral("'%1' não é uma data válida").arg(s));
+            return d;
+        }
+        return value.toDate();
+    case FieldType::DateTime:
+        if (value.typeId() == QMetaType::QDate) return value.toDate().startOfDay();
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+                QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
+                if (dt.isValid()) return dt;
+            }
+            QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+            if (!dt.isValid()) throw Error(QStringLiteral("'%1' não é uma data válida").arg(s));
+            return dt;
+        }
+        return value.toDateTime();
+    case FieldType::Boolean:
+        return value.toBool();
+    case FieldType::Blob:
+        return value.toByteArray();
+    case FieldType::String:
+    case FieldType::Memo:
+        if (value.typeId() == QMetaType::Double) return numberLiteral(value.toDouble());
+        return value.toString();
+    default:
+        return value;
+    }
+}
+
+} // namespace korva::db
