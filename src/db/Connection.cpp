@@ -45,6 +45,8 @@ std::unique_ptr<Connection> Connection::open(const QString& conninfo) {
         if (c) PQfinish(c);
         DbError::raise(std::move(f));
     }
+    // Our own connections keep server notices off the terminal.
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
     return std::unique_ptr<Connection>(new Connection(c, true));
 }
 
