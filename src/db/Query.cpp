@@ -121,11 +121,16 @@ void Query::fetchPage(int limit) {
     }
     const int n = r.rows();
     const int first = static_cast<int>(rows_.size());
+    const int width = static_cast<int>(columns_.size());
     rows_.reserve(rows_.size() + static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         auto row = std::make_unique<Row>();
-        row->values.reserve(columns_.size());
-        for (int c = 0; c < static_cast<int>(columns_.size()); ++c) row->values.push_back(r.value(i, c));
+        row->values.resize(static_cast<size_t>(width));
+        for (int c = 0; c < width; ++c) {
+            if (!r.isNull(i, c))
+                row->values[static_cast<size_t>(c)] =
+                    valueFromText(columns_[static_cast<size_t>(c)]->dataType(), r.text(i, c), r.length(i, c));
+        }
         rows_.push_back(std::move(row));
     }
     dbRowsRead_ += n;

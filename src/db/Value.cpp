@@ -5,8 +5,9 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTime>
+#include <charconv>
+#include <cstring>
 #include <libpq-fe.h>
 
 namespace korva::db {
@@ -19,26 +20,45 @@ enum : Oid {
     TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700
 };
 
-QVariant numberFromText(const QByteArray& t) {
-    if (!t.contains('.') && !t.contains('e') && !t.contains('E')) {
-        bool ok = false;
-        const qlonglong v = t.toLongLong(&ok);
-        if (ok) return v;
+QVariant numberFromText(const char* t, int length) {
+    const char* end = t + length;
+    if (!std::memchr(t, '.', static_cast<size_t>(length)) && !std::memchr(t, 'e', static_cast<size_t>(length))) {
+        qlonglong v = 0;
+        const auto r = std::from_chars(t, end, v);
+        if (r.ec == std::errc() && r.ptr == end) return v;
     }
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (ok) return d;
-    return QString::fromLatin1(t); // NaN and friends
+    double d = 0;
+    const auto r = std::from_chars(t, end, d);
+    if (r.ec == std::errc() && r.ptr == end) return d;
+    return QString::fromLatin1(t, length); // NaN and friends
 }
 
-QDateTime dateTimeFromText(const QByteArray& t) {
-    QString s = QString::fromLatin1(t);
-    // "2026-12-15 10:20:30[.123456][+00]" -> drop the zone: the session zone is the user's
-    const qsizetype zone = s.indexOf(QRegularExpression(QStringLiteral("[+-]\\d\\d(:?\\d\\d)?$")));
-    if (zone > 10) s.truncate(zone);
-    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
-    return dt;
+int digits(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "2026-12-15" as the server writes dates under DateStyle ISO.
+QDate dateFromText(const char* t, int length) {
+    if (length < 10 || t[4] != '-' || t[7] != '-') return QDate::fromString(QString::fromLatin1(t, length), Qt::ISODate);
+    return QDate(digits(t, 4), digits(t + 5, 2), digits(t + 8, 2));
+}
+
+// "2026-12-15 10:20:30[.123456][+00]": the zone is dropped, since the session's
+// zone is the user's own.
+QDateTime dateTimeFromText(const char* t, int length) {
+    const QDate date = dateFromText(t, length);
+    if (length < 19 || t[10] != ' ') return date.startOfDay();
+    int ms = 0;
+    if (length > 20 && t[19] == '.') {
+        int scale = 100;
+        for (int i = 20; i < length && t[i] >= '0' && t[i] <= '9'; ++i, scale /= 10) ms += (t[i] - '0') * scale;
+    }
+    return QDateTime(date, QTime(digits(t + 11, 2), digits(t + 14, 2), digits(t + 17, 2), ms));
 }
 } // namespace
 
@@ -104,13 +124,13 @@ QVariant valueFromText(FieldType type, const char* text, int length) {
     switch (type) {
     case FieldType::Integer:
     case FieldType::Float:
-        return numberFromText(QByteArray(text, length));
+        return numberFromText(text, length);
     case FieldType::Boolean:
         return length > 0 && text[0] == 't';
     case FieldType::Date:
-        return QDate::fromString(QString::fromLatin1(t), Qt::ISODate);
+        return dateFromText(text, length);
     case FieldType::DateTime:
-        return dateTimeFromText(t);
+        return dateTimeFromText(text, length);
     case FieldType::Time:
         return QTime::fromString(QString::fromLatin1(t), Qt::ISODateWithMs);
     case FieldType::Blob: {
