@@ -4,6 +4,10 @@
 
 namespace korva::db {
 
+QVariant Param::boundValue() const {
+    return dataType == FieldType::Unknown ? value_ : coerce(dataType, value_);
+}
+
 Param* Params::find(const QString& name) {
     for (Param& p : items_)
         if (p.name().compare(name, Qt::CaseInsensitive) == 0) return &p;
@@ -24,7 +28,10 @@ void Params::reset(const QStringList& names) {
     next.reserve(static_cast<size_t>(names.size()));
     for (const QString& n : names) {
         Param p(n);
-        if (const Param* old = find(n)) p.setValue(old->value());
+        if (const Param* old = find(n)) {
+            p.setValue(old->value());
+            p.dataType = old->dataType;
+        }
         next.push_back(std::move(p));
     }
     items_ = std::move(next);

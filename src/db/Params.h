@@ -15,6 +15,10 @@ public:
 
     const QString& name() const { return name_; }
     const QVariant& value() const { return value_; }
+    // When set, the value is bound converted to this type (as declared by the
+    // window); otherwise the server infers the type from the statement.
+    FieldType dataType = FieldType::Unknown;
+    QVariant boundValue() const;
     void setValue(const QVariant& v) { value_ = v; }
     void clear() { value_ = QVariant(); }
     bool isNull() const { return bindValue(value_).null; }

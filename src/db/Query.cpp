@@ -81,7 +81,7 @@ void Query::open() {
     fire(beforeOpen);
     ensureParsed();
     openParams_.clear();
-    for (const QString& name : paramNames_) openParams_.push_back(bindValue(params_.byName(name).value()));
+    for (const QString& name : paramNames_) openParams_.push_back(bindValue(params_.byName(name).boundValue()));
     paged_ = pageSize > 0 && pageable(parsedText_);
     openText_ = parsedText_;
     dbRowsRead_ = 0;
@@ -178,7 +178,7 @@ qlonglong Query::execSQL() {
     if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
     ensureParsed();
     std::vector<BoundValue> bound;
-    for (const QString& name : paramNames_) bound.push_back(bindValue(params_.byName(name).value()));
+    for (const QString& name : paramNames_) bound.push_back(bindValue(params_.byName(name).boundValue()));
     Result r = database_->connection().exec(parsedText_, bound);
     rowsAffected_ = r.rowsAffected();
     return rowsAffected_;
@@ -466,6 +466,17 @@ void Query::remove() {
     Q_EMIT currentChanged();
     fire(afterDelete);
     fire(afterScroll);
+}
+
+void Query::overwriteCurrentRow(const QVariantList& values) {
+    checkActive();
+    if (current_ < 0) return;
+    Row& row = *rows_[static_cast<size_t>(current_)];
+    for (int c = 0; c < fieldCount() && c < values.size(); ++c)
+        row.values[static_cast<size_t>(c)] = coerce(columns_[static_cast<size_t>(c)]->dataType(), values[c]);
+    if (row.status == UpdateStatus::Unmodified) row.original.reset();
+    Q_EMIT rowChanged(current_);
+    Q_EMIT currentChanged();
 }
 
 // ---- cached updates -------------------------------------------------------

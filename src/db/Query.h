@@ -101,6 +101,9 @@ public:
     void applyCurrentRow();    // writes the current row now
     void commitUpdates();      // forgets the written changes
     void cancelUpdates();      // undoes every cached change
+    // Puts values the database computed into the current row, by position,
+    // without sending anything or marking the row changed.
+    void overwriteCurrentRow(const QVariantList& values);
 
     using Event = std::function<void(Query&)>;
     Event beforeOpen, afterOpen, beforeClose, afterClose;

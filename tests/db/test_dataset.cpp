@@ -75,6 +75,27 @@ TEST_F(Dataset, ParametersRepeatedCastAndEmptyTextAsNull) {
     EXPECT_EQ(p.fieldByName(QStringLiteral("fracao")).asString(), QStringLiteral("0.1"));
 }
 
+TEST_F(Dataset, DeclaredParameterTypeConvertsTheValue) {
+    Query p(db.get());
+    p.setSql(QStringLiteral("select :n::text as n"));
+    p.paramByName(QStringLiteral("n")).dataType = FieldType::Float;
+    p.paramByName(QStringLiteral("n")).setValue(QStringLiteral("1.234,5"));
+    p.open();
+    EXPECT_EQ(p.fieldByName(QStringLiteral("n")).asString(), QStringLiteral("1234.5"));
+    p.setSql(QStringLiteral("select :n::text as n, :m::text as m")); // values survive a new text
+    p.paramByName(QStringLiteral("m")).setValue(QStringLiteral("x"));
+    p.open();
+    EXPECT_EQ(p.fieldByName(QStringLiteral("n")).asString(), QStringLiteral("1234.5"));
+}
+
+TEST_F(Dataset, OverwritingTheCurrentRowSendsNothingAndLeavesNothingPending) {
+    q->open();
+    q->overwriteCurrentRow({1, QStringLiteral("Calculado"), 9.5});
+    EXPECT_EQ(q->fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Calculado"));
+    EXPECT_FALSE(q->updatesPending());
+    EXPECT_EQ(committedNames(), (QStringList{"Parafuso", "Porca"}));
+}
+
 TEST_F(Dataset, FieldsByNameTypesAndOldValues) {
     q->open();
     EXPECT_EQ(q->fieldByName(QStringLiteral("NOME")).dataType(), FieldType::String);
