@@ -9,7 +9,7 @@
 namespace korva::db {
 
 // 'text' with embedded quotes doubled. Requires standard_conforming_strings on
-// (checked when the session connection is adopted), so backslashes are plain.
+// (DBSync refuses a session connection without it), so backslashes are plain.
 // Empty text is NULL, as everywhere in the suite.
 QString quoteLiteral(const QString& text);
 

@@ -1,0 +1,114 @@
+#include "Mensagens.h"
+
+#include <QDialog>
+#include <QInputDialog>
+
+namespace korva::ui {
+
+namespace {
+
+struct Estado {
+    Respondedor respondedor;
+    QList<Mensagem> exibidas;
+};
+
+Estado& estado() {
+    static Estado e;
+    return e;
+}
+
+// Records the message and asks the responder; nothing when none is installed.
+std::optional<QMessageBox::StandardButton> responde(Mensagem& m) {
+    Estado& e = estado();
+    if (!e.respondedor) return std::nullopt;
+    e.exibidas.append(m);
+    return e.respondedor(m);
+}
+
+QMessageBox::Icon iconeQt(Icone icone) {
+    switch (icone) {
+    case Icone::Informacao:
+        return QMessageBox::Information;
+    case Icone::Aviso:
+        return QMessageBox::Warning;
+    case Icone::Erro:
+        return QMessageBox::Critical;
+    case Icone::Pergunta:
+        return QMessageBox::Question;
+    case Icone::Nenhum:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QMessageBox::StandardButton mostraMensagem(const QString& texto, const QString& titulo, Icone icone,
+                                           QMessageBox::StandardButtons botoes,
+                                           QMessageBox::StandardButton padrao) {
+    Mensagem m{Mensagem::Tipo::Caixa, titulo, texto, icone, botoes, padrao, {}};
+    if (auto resposta = responde(m)) return *resposta;
+
+    QMessageBox caixa(iconeQt(icone), titulo, texto, botoes);
+    if (padrao != QMessageBox::NoButton) caixa.setDefaultButton(padrao);
+    const int r = caixa.exec();
+    return static_cast<QMessageBox::StandardButton>(r);
+}
+
+std::optional<QString> caixaEntrada(const QString& titulo, const QString& rotulo,
+                                    const QString& valor) {
+    Mensagem m{Mensagem::Tipo::Entrada,
+               titulo,
+               rotulo,
+               Icone::Nenhum,
+               QMessageBox::Ok | QMessageBox::Cancel,
+               QMessageBox::Ok,
+               valor};
+    if (auto resposta = responde(m)) {
+        if (*resposta != QMessageBox::Ok) return std::nullopt;
+        return m.valor;
+    }
+
+    bool ok = false;
+    const QString texto =
+        QInputDialog::getText(nullptr, titulo, rotulo, QLineEdit::Normal, valor, &ok);
+    if (!ok) return std::nullopt;
+    return texto;
+}
+
+int executaModal(QDialog& janela, Mensagem descricao) {
+    descricao.tipo = Mensagem::Tipo::Janela;
+    if (auto resposta = responde(descricao)) {
+        const bool aceita = *resposta == QMessageBox::Ok || *resposta == QMessageBox::Yes;
+        return aceita ? QDialog::Accepted : QDialog::Rejected;
+    }
+    return janela.exec();
+}
+
+void defineRespondedor(Respondedor respondedor) {
+    estado().respondedor = std::move(respondedor);
+}
+
+bool respondedorInstalado() {
+    return static_cast<bool>(estado().respondedor);
+}
+
+const QList<Mensagem>& mensagensExibidas() {
+    return estado().exibidas;
+}
+
+void limpaMensagensExibidas() {
+    estado().exibidas.clear();
+}
+
+EscopoRespondedor::EscopoRespondedor(Respondedor respondedor) {
+    limpaMensagensExibidas();
+    defineRespondedor(std::move(respondedor));
+}
+
+EscopoRespondedor::~EscopoRespondedor() {
+    defineRespondedor({});
+    limpaMensagensExibidas();
+}
+
+} // namespace korva::ui

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QDialog;
+
+// Every message box, input box and modal run of the module goes through here,
+// so that a test can answer them and read what was shown.
+namespace korva::ui {
+
+enum class Icone { Nenhum, Informacao, Aviso, Erro, Pergunta };
+
+struct Mensagem {
+    enum class Tipo { Caixa, Entrada, Janela };
+
+    Tipo tipo = Tipo::Caixa;
+    QString titulo;
+    QString texto;
+    Icone icone = Icone::Nenhum;
+    QMessageBox::StandardButtons botoes = QMessageBox::Ok;
+    QMessageBox::StandardButton padrao = QMessageBox::NoButton;
+    // Input boxes: the initial text; a responder may set the text "typed".
+    QString valor;
+};
+
+// Shows a message box and returns the button pressed.
+QMessageBox::StandardButton
+mostraMensagem(const QString& texto, const QString& titulo, Icone icone,
+               QMessageBox::StandardButtons botoes = QMessageBox::Ok,
+               QMessageBox::StandardButton padrao = QMessageBox::NoButton);
+
+// Asks for one line of text; nothing when the user cancels.
+std::optional<QString> caixaEntrada(const QString& titulo, const QString& rotulo,
+                                    const QString& valor = QString());
+
+// Runs a window modally (QDialog::exec). `descricao` is what a responder sees in
+// its place: title, text and buttons of the window.
+int executaModal(QDialog& janela, Mensagem descricao);
+
+// Test hook. While a responder is installed no box or window is shown: each one
+// is recorded and handed to the responder, whose answer is taken as the
+// button pressed (Ok/Yes accept a window, anything else rejects it).
+using Respondedor = std::function<QMessageBox::StandardButton(Mensagem&)>;
+void defineRespondedor(Respondedor respondedor); // an empty function removes it
+bool respondedorInstalado();
+
+// What was shown while a responder was installed, oldest first.
+const QList<Mensagem>& mensagensExibidas();
+void limpaMensagensExibidas();
+
+// Installs a responder for a scope and removes it (with the record) on leaving.
+class EscopoRespondedor {
+public:
+    explicit EscopoRespondedor(Respondedor respondedor);
+    ~EscopoRespondedor();
+    EscopoRespondedor(const EscopoRespondedor&) = delete;
+    EscopoRespondedor& operator=(const EscopoRespondedor&) = delete;
+};
+
+} // namespace korva::ui

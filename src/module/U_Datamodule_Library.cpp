@@ -1,0 +1,113 @@
+#include "U_Datamodule_Library.h"
+
+#include "db/Query.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTranslator>
+
+namespace korva::module {
+
+namespace {
+
+constexpr QLatin1String prefixoSessao("*BDE*");
+
+QString recursoDoIdioma(int idioma) {
+    switch (idioma) {
+    case TDataModule_Library::Espanhol:
+        return QStringLiteral(":/i18n/suprimentos_es.qm");
+    case TDataModule_Library::Ingles:
+        return QStringLiteral(":/i18n/suprimentos_en.qm");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TDataModule_Library::TDataModule_Library(QObject* parent)
+    : QObject(parent), Database1(new db::Database(this)) {
+    setObjectName(QStringLiteral("DataModule_Library"));
+    Database1->setObjectName(QStringLiteral("Data_Base"));
+    Database1->setParams({QStringLiteral("DEFAULT COMPANY=1")});
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library() {
+    // The translators leave the application before they are freed.
+    traducaoIdioma_.reset();
+    traducaoControles_.reset();
+}
+
+// The controls' own texts (dialog buttons, context menus) come translated from
+// an optional file beside the host's executable; without it they keep Qt's.
+void TDataModule_Library::DataModuleCreate() {
+    if (!QCoreApplication::instance()) return;
+    const QString arquivo =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/traducao_controles.qm");
+    if (!QFileInfo::exists(arquivo)) return;
+    auto traducao = std::make_unique<QTranslator>();
+    if (!traducao->load(arquivo)) return;
+    QCoreApplication::installTranslator(traducao.get());
+    traducaoControles_ = std::move(traducao);
+}
+
+void TDataModule_Library::setLanguage(int idioma) {
+    if (idioma < Portugues || idioma > Ingles) idioma = Portugues;
+    if (idioma == idioma_) return;
+    idioma_ = idioma;
+    instalaTraducao(recursoDoIdioma(idioma));
+    Q_EMIT languageChanged(idioma_);
+}
+
+// Portuguese is the source language: it needs no translator. A language whose
+// translation is not compiled in yet keeps the Portuguese texts.
+void TDataModule_Library::instalaTraducao(const QString& recurso) {
+    traducaoIdioma_.reset();
+    if (recurso.isEmpty() || !QCoreApplication::instance()) return;
+    auto traducao = std::make_unique<QTranslator>();
+    if (!traducao->load(recurso)) return;
+    QCoreApplication::installTranslator(traducao.get());
+    traducaoIdioma_ = std::move(traducao);
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa) {
+    db::Query q(Database1);
+    q.setSql(QStringLiteral("SELECT korva.pkg_korva_set_empresa(:empresa)"));
+    q.paramByName(QStringLiteral("empresa")).setValue(codigo_empresa);
+    q.execSQL();
+}
+
+QString TDataModule_Library::CarregaParametrosSessao() {
+    db::Transaction transacao(*Database1);
+    db::Query q(Database1);
+    q.pageSize = 0;
+    q.setSql(QStringLiteral(
+        "select * from korva.korva_session where name like '*BDE*%' order by n_value"));
+    q.open();
+    QStringList linhas;
+    for (; !q.eof(); q.next()) {
+        QString nome = q.fieldByName(QStringLiteral("name")).asString();
+        nome.remove(prefixoSessao);
+        linhas << nome + u'=' + q.fieldByName(QStringLiteral("c_value")).asString();
+    }
+    q.close();
+    q.setSql(QStringLiteral("delete from korva.korva_session where name like '*BDE*%'"));
+    q.execSQL();
+    transacao.commit();
+    return linhas.join(u'\n');
+}
+
+// No "SET ROLE korva_user IDENTIFIED BY ...": PostgreSQL roles carry no password
+// of their own. A login that is a member of korva_user already holds its rights,
+// and membership is granted by the administrator, so there is no secret to keep.
+void TDataModule_Library::Database1AfterConnect(db::Connection& conexao) {
+    conexao.exec(QStringLiteral("SELECT korva.set_nls_parameters()"));
+
+    bool ok = false;
+    double empresa = Database1->param(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
+    if (!ok) empresa = 1;
+    conexao.exec(QStringLiteral("SELECT korva.pkg_korva_set_empresa($1)"), QVariantList{empresa});
+}
+
+} // namespace korva::module

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QTranslator;
+
+namespace korva::module {
+
+// The session data module: the session database every query names, the
+// interface language, and the translation of the controls' own texts.
+class TDataModule_Library : public QObject {
+    Q_OBJECT
+public:
+    enum Idioma { Portugues = 1, Espanhol = 2, Ingles = 3 };
+
+    explicit TDataModule_Library(QObject* parent = nullptr);
+    ~TDataModule_Library() override;
+
+    // The session database ("Data_Base"); a child of this object.
+    db::Database* const Database1;
+
+    // Active interface language (1-3). Anything else becomes Portuguese.
+    int language() const { return idioma_; }
+    void setLanguage(int idioma);
+
+    // Makes the company the session's current one.
+    void SetEmpresa(double codigo_empresa);
+
+    // This session's parameter rows as lines "NAME=value" (the "*BDE*" prefix
+    // removed), in n_value order; the rows are consumed.
+    QString CarregaParametrosSessao();
+
+    // Prepares a session the module opened itself (never the host's, which
+    // arrives ready): formats and company.
+    void Database1AfterConnect(db::Connection& conexao);
+
+Q_SIGNALS:
+    void languageChanged(int idioma);
+
+private:
+    void DataModuleCreate();
+    void instalaTraducao(const QString& recurso);
+
+    int idioma_ = Portugues;
+    std::unique_ptr<QTranslator> traducaoIdioma_;
+    std::unique_ptr<QTranslator> traducaoControles_;
+};
+
+} // namespace korva::module

@@ -1,0 +1,124 @@
+// The error window and the guard of Qt's entry points, against the real server.
+#include "db/Database.h"
+#include "db/Errors.h"
+#include "framework/Guard.h"
+#include "framework/Mensagens.h"
+#include "module/U_Erro.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+using namespace korva;
+using namespace korva::module;
+
+namespace {
+
+class Erro : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = test::sessionDatabase();
+        janela = std::make_unique<TF_Erro>(*db);
+        ui::instalaTratadorErro([this](const std::exception& e) { janela->Translate(e); });
+    }
+    void TearDown() override { ui::instalaTratadorErro({}); }
+
+    const QList<ui::Mensagem>& exibidas() const { return ui::mensagensExibidas(); }
+
+    static db::DbError violacaoUnica() {
+        db::DbError::Fields f;
+        f.sqlState = QStringLiteral("23505");
+        f.primary = QStringLiteral("duplicate key value violates unique constraint \"pk_x\"");
+        return db::DbError(f);
+    }
+
+    ui::EscopoRespondedor respondedor{[](ui::Mensagem&) { return QMessageBox::Ok; }};
+    std::unique_ptr<db::Database> db;
+    std::unique_ptr<TF_Erro> janela;
+};
+
+TEST_F(Erro, ServerErrorShownWithTheSuiteMessageAndCopiedWithTheRawText) {
+    const bool concluiu = ui::guard([this] {
+        db->connection().exec(QStringLiteral(
+            "INSERT INTO korva_ven.categoria_pedido (sequencial_categoria_pedido, descricao) "
+            "VALUES (1, 'repetida')"));
+    });
+    EXPECT_FALSE(concluiu);
+
+    const QString mensagem =
+        QStringLiteral("Registro já cadastrado. Chave duplicada (pk_categoria_pedido).");
+    ASSERT_EQ(exibidas().size(), 1);
+    EXPECT_EQ(exibidas()[0].tipo, ui::Mensagem::Tipo::Janela);
+    EXPECT_EQ(exibidas()[0].titulo, QStringLiteral("Mensagem"));
+    EXPECT_EQ(exibidas()[0].texto, mensagem);
+    EXPECT_EQ(janela->Memo1->toPlainText(), mensagem);
+    EXPECT_TRUE(janela->sMensagemTecnica.startsWith(QStringLiteral("ERROR:  23505: ")))
+        << qPrintable(janela->sMensagemTecnica);
+
+    janela->Copiarinformaestcnicas1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("****** Mensagem Exibida ******\n") + mensagem +
+                  QStringLiteral("\n\n****** Mensagem Técnica ******\n") +
+                  janela->sMensagemTecnica);
+}
+
+TEST_F(Erro, GuardSwallowsSilentAbortAndHandsOnEverythingElse) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> acao;
+        bool concluiu;
+        const char* mostrado; // nullptr: nothing shown
+    };
+    const Caso casos[] = {
+        {"ok", [] {}, true, nullptr},
+        {"silent abort", [] { throw db::SilentAbort(); }, false, nullptr},
+        {"regra", [] { throw db::Error(QStringLiteral("Informe o código!")); }, false,
+         "Informe o código!"},
+        {"desconhecido", [] { throw 42; }, false, "Erro desconhecido."},
+    };
+    for (const Caso& caso : casos) {
+        ui::limpaMensagensExibidas();
+        EXPECT_EQ(ui::guard(caso.acao), caso.concluiu) << caso.nome;
+        if (!caso.mostrado) {
+            EXPECT_TRUE(exibidas().isEmpty()) << caso.nome;
+            continue;
+        }
+        ASSERT_EQ(exibidas().size(), 1) << caso.nome;
+        EXPECT_EQ(exibidas()[0].texto, QString::fromUtf8(caso.mostrado)) << caso.nome;
+    }
+}
+
+TEST_F(Erro, MessageStillReadAfterAnAbortedTransaction) {
+    PGconn* h = db->connection().handle();
+    PQclear(PQexec(h, "BEGIN"));
+    PQclear(PQexec(h, "SELECT 1/0"));
+    ASSERT_EQ(PQtransactionStatus(h), PQTRANS_INERROR);
+
+    janela->Translate(violacaoUnica());
+    EXPECT_EQ(janela->Memo1->toPlainText(),
+              QStringLiteral("Registro já cadastrado. Chave duplicada (pk_x)."));
+    EXPECT_EQ(PQtransactionStatus(h), PQTRANS_IDLE);
+}
+
+TEST_F(Erro, RawTextWhenTheMessageCannotBeRead) {
+    db->detach();
+    const db::DbError erro = violacaoUnica();
+    janela->Translate(erro);
+    EXPECT_EQ(janela->Memo1->toPlainText(), erro.rawText());
+    ASSERT_EQ(exibidas().size(), 1);
+}
+
+TEST_F(Erro, AccountingInconsistencyShowsNoWindowAndIsCleared) {
+    janela->Translate(db::Error(
+        QStringLiteral("Lançamento recusado CTB_ONLINE\n1;03/02/2024;10;NF;123;Conta sem saldo")));
+    EXPECT_TRUE(exibidas().isEmpty());
+    db::Result r = db->connection().exec(
+        QStringLiteral("SELECT count(*) FROM korva_fis.inconsistencia_contabilizacao"));
+    EXPECT_EQ(r.value(0, 0).toInt(), 0);
+}
+
+} // namespace
