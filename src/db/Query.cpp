@@ -381,6 +381,7 @@ void Query::markPending(Row& row, UpdateStatus status) {
 
 void Query::post() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    Q_EMIT updateRecord();
     fire(beforePost);
     Row& row = *rows_[static_cast<size_t>(current_)];
     const bool inserting = state_ == DataSetState::Insert;

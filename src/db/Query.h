@@ -112,6 +112,8 @@ public:
     Event beforeDelete, afterDelete, beforeScroll, afterScroll;
 
 Q_SIGNALS:
+    // Before a post: bound controls write what is typed but not yet in the row.
+    void updateRecord();
     void stateChanged();
     void currentChanged();
     void fieldChanged(korva::db::Field* field);
@@ -199,6 +201,8 @@ public:
     Query* dataSet() const { return dataSet_; }
     void setDataSet(Query* q);
     bool enabled = true;
+    // Typing into a bound control of a row in browse state puts it in edit.
+    bool autoEdit = true;
 
 Q_SIGNALS:
     void dataSetChanged();

@@ -1,0 +1,264 @@
+#include "DBGrid.h"
+
+#include "Guard.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace korva::ui {
+
+ModeloDataSet::ModeloDataSet(QObject* parent) : QAbstractTableModel(parent) {}
+
+db::Query* ModeloDataSet::query() const { return fonte_ ? fonte_->dataSet() : nullptr; }
+
+void ModeloDataSet::setDataSource(db::DataSource* fonte) {
+    if (fonte_) disconnect(fonte_, nullptr, this, nullptr);
+    fonte_ = fonte;
+    if (fonte_) connect(fonte_, &db::DataSource::dataSetChanged, this, &ModeloDataSet::ligaQuery);
+    ligaQuery();
+}
+
+void ModeloDataSet::ligaQuery() {
+    beginResetModel();
+    for (const auto& c : conexoes_) disconnect(c);
+    conexoes_.clear();
+    ligada_ = query();
+    if (db::Query* q = ligada_) {
+        conexoes_ << connect(q, &db::Query::rowsReset, this, [this] {
+            beginResetModel();
+            linhas_ = ligada_ ? ligada_->fetchedCount() : 0;
+            endResetModel();
+        });
+        conexoes_ << connect(q, &db::Query::rowsInserted, this, [this](int first, int last) {
+            // Rows fetched while the model itself asked arrive inside fetchMore.
+            if (ligada_->fetchedCount() == linhas_) return;
+            beginInsertRows({}, first, last);
+            linhas_ = ligada_->fetchedCount();
+            endInsertRows();
+        });
+        conexoes_ << connect(q, &db::Query::rowsRemoved, this, [this](int first, int last) {
+            beginRemoveRows({}, first, last);
+            linhas_ = ligada_->fetchedCount();
+            endRemoveRows();
+        });
+        conexoes_ << connect(q, &db::Query::rowChanged, this, [this](int row) {
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        });
+    }
+    linhas_ = ligada_ ? ligada_->fetchedCount() : 0;
+    endResetModel();
+}
+
+void ModeloDataSet::colunasAlteradas() {
+    beginResetModel();
+    endResetModel();
+}
+
+const ColunaGrid* ModeloDataSet::coluna(int c) const {
+    if (colunas.isEmpty()) return nullptr;
+    int visiveis = -1;
+    for (const ColunaGrid& col : colunas) {
+        if (col.visivel && ++visiveis == c) return &col;
+    }
+    return nullptr;
+}
+
+db::Field* ModeloDataSet::campo(int c) const {
+    db::Query* q = ligada_;
+    if (!q || !q->active()) return nullptr;
+    if (colunas.isEmpty()) {
+        int visiveis = -1;
+        for (int i = 0; i < q->fieldCount(); ++i)
+            if (q->field(i).visible && ++visiveis == c) return &q->field(i);
+        return nullptr;
+    }
+    const ColunaGrid* col = coluna(c);
+    return col ? q->findField(col->campo) : nullptr;
+}
+
+int ModeloDataSet::colunaDoCampo(const QString& nome) const {
+    for (int c = 0; c < columnCount(); ++c) {
+        db::Field* f = campo(c);
+        if (f && f->fieldName().compare(nome, Qt::CaseInsensitive) == 0) return c;
+    }
+    return -1;
+}
+
+int ModeloDataSet::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : linhas_; }
+
+int ModeloDataSet::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    if (!colunas.isEmpty())
+        return static_cast<int>(std::count_if(colunas.begin(), colunas.end(), [](const ColunaGrid& c) { return c.visivel; }));
+    db::Query* q = ligada_;
+    if (!q || !q->active()) return 0;
+    int n = 0;
+    for (int i = 0; i < q->fieldCount(); ++i) n += q->field(i).visible ? 1 : 0;
+    return n;
+}
+
+QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
+    db::Field* f = campo(index.column());
+    if (!f || index.row() >= linhas_) return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QVariant v = ligada_->valueAt(index.row(), f->index());
+        const ColunaGrid* col = coluna(index.column());
+        if (col && !col->formato.isEmpty()) {
+            const QString antes = f->displayFormat;
+            f->displayFormat = col->formato;
+            const QString texto = f->displayTextOf(v);
+            f->displayFormat = antes;
+            return texto;
+        }
+        return f->displayTextOf(v);
+    }
+    case Qt::TextAlignmentRole: {
+        if (const ColunaGrid* col = coluna(index.column())) return QVariant::fromValue(col->alinhamento);
+        const bool numero = f->dataType() == db::FieldType::Integer || f->dataType() == db::FieldType::Float;
+        return QVariant::fromValue(numero ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+        if (!estiloLinha) return {};
+        EstiloLinha estilo;
+        estiloLinha(index.row(), estilo);
+        if (role == Qt::BackgroundRole && estilo.fundo.isValid()) return estilo.fundo;
+        if (role == Qt::ForegroundRole && estilo.texto.isValid()) return estilo.texto;
+        if (role == Qt::FontRole && estilo.negrito) {
+            QFont fonte;
+            fonte.setBold(true);
+            return fonte;
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ModeloDataSet::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+    if (const ColunaGrid* col = coluna(section); col && !col->titulo.isEmpty()) return col->titulo;
+    db::Field* f = campo(section);
+    if (!f) return {};
+    return f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel;
+}
+
+bool ModeloDataSet::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && ligada_ && ligada_->active() && ligada_->canFetchMore();
+}
+
+void ModeloDataSet::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !ligada_) return;
+    guard([this] {
+        const int antes = linhas_;
+        const int depois = antes + ligada_->fetchMore();
+        if (depois > antes) {
+            beginInsertRows({}, antes, depois - 1);
+            linhas_ = depois;
+            endInsertRows();
+        }
+    });
+}
+
+DBGrid::DBGrid(QWidget* parent, const QString& nome) : QTableView(parent), modelo_(new ModeloDataSet(this)) {
+    setObjectName(nome);
+    setModel(modelo_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::tituloClicado);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) { linhaDoGridMudou(atual); });
+}
+
+void DBGrid::setDataSource(db::DataSource* fonte) {
+    fonte_ = fonte;
+    modelo_->setDataSource(fonte);
+    disconnect(conexaoAtual_);
+    auto liga = [this] {
+        disconnect(conexaoAtual_);
+        if (db::Query* q = query()) {
+            conexaoAtual_ = connect(q, &db::Query::currentChanged, this, &DBGrid::linhaDaQueryMudou);
+            connect(q, &db::Query::rowsReset, this, &DBGrid::linhaDaQueryMudou, Qt::UniqueConnection);
+        }
+        linhaDaQueryMudou();
+    };
+    if (fonte) connect(fonte, &db::DataSource::dataSetChanged, this, liga);
+    liga();
+}
+
+void DBGrid::defineColunas(const QList<ColunaGrid>& colunas) {
+    modelo_->colunas = colunas;
+    modelo_->colunasAlteradas();
+    int c = 0;
+    for (const ColunaGrid& col : colunas) {
+        if (!col.visivel) continue;
+        if (col.largura > 0) setColumnWidth(c, col.largura);
+        ++c;
+    }
+}
+
+void DBGrid::setEstiloLinha(std::function<void(int, EstiloLinha&)> estilo) {
+    modelo_->estiloLinha = std::move(estilo);
+    viewport()->update();
+}
+
+void DBGrid::setSelecaoMultipla(bool multipla) {
+    setSelectionMode(multipla ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> DBGrid::linhasSelecionadas() const {
+    QList<int> linhas;
+    for (const QModelIndex& i : selectionModel()->selectedRows()) linhas << i.row();
+    std::sort(linhas.begin(), linhas.end());
+    return linhas;
+}
+
+void DBGrid::linhaDaQueryMudou() {
+    db::Query* q = query();
+    if (!q || sincronizando_) return;
+    const int linha = q->recNo();
+    if (linha < 0 || linha >= modelo_->rowCount()) return;
+    sincronizando_ = true;
+    const int coluna = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(modelo_->index(linha, coluna));
+    sincronizando_ = false;
+}
+
+void DBGrid::linhaDoGridMudou(const QModelIndex& atual) {
+    db::Query* q = query();
+    if (!q || sincronizando_ || !atual.isValid() || !q->active()) return;
+    if (atual.row() == q->recNo()) return;
+    sincronizando_ = true;
+    const bool ok = guard([&] { q->moveTo(atual.row()); });
+    sincronizando_ = false;
+    if (!ok) linhaDaQueryMudou(); // a refused move keeps the query's row
+}
+
+void DBGrid::proximaColuna() {
+    const int colunas = modelo_->columnCount();
+    if (colunas == 0) return;
+    const QModelIndex atual = currentIndex();
+    const int proxima = atual.isValid() ? (atual.column() + 1) % colunas : 0;
+    setCurrentIndex(modelo_->index(atual.isValid() ? atual.row() : 0, proxima));
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* e) {
+    QTableView::keyPressEvent(e);
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTableView::mouseDoubleClickEvent(e);
+    Q_EMIT duploClique();
+}
+
+} // namespace korva::ui

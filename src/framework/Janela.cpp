@@ -1,0 +1,94 @@
+#include "Janela.h"
+
+#include "Guard.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QMenu>
+#include <QPalette>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace korva::ui {
+
+BarraFerramentas criaBarraFerramentas(QWidget* janela, QBoxLayout* layout) {
+    BarraFerramentas b;
+    b.Panel_ToolBar = new QWidget(janela);
+    b.Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    b.Panel_ToolBar->setAutoFillBackground(true);
+    QPalette branco = b.Panel_ToolBar->palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    b.Panel_ToolBar->setPalette(branco);
+    auto* vertical = new QVBoxLayout(b.Panel_ToolBar);
+    vertical->setContentsMargins(0, 0, 0, 0);
+    vertical->setSpacing(0);
+
+    b.Panel_TopToolBar = new QWidget(b.Panel_ToolBar);
+    b.Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
+    auto* horizontal = new QHBoxLayout(b.Panel_TopToolBar);
+    horizontal->setContentsMargins(2, 2, 2, 2);
+    b.ToolBar1 = new QToolBar(b.Panel_TopToolBar);
+    b.ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    b.ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    horizontal->addWidget(b.ToolBar1);
+    horizontal->addStretch();
+    vertical->addWidget(b.Panel_TopToolBar);
+
+    b.Bevel_Panel = new QFrame(b.Panel_ToolBar);
+    b.Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    b.Bevel_Panel->setFrameShape(QFrame::HLine);
+    b.Bevel_Panel->setFrameShadow(QFrame::Sunken);
+    vertical->addWidget(b.Bevel_Panel);
+
+    layout->insertWidget(0, b.Panel_ToolBar);
+    return b;
+}
+
+QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica) {
+    auto* botao = new QToolButton(barra);
+    botao->setObjectName(QString::fromLatin1(nome));
+    botao->setText(texto);
+    botao->setToolTip(dica);
+    botao->setAutoRaise(true);
+    botao->setFixedSize(67, 26);
+    botao->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
+    barra->addWidget(botao);
+    return botao;
+}
+
+void separador(QToolBar* barra) { barra->addSeparator(); }
+
+QAction* criaItem(QWidget* janela, QMenu* menu, const char* nome, const QString& texto,
+                  const QKeySequence& atalho, QAbstractButton* botao) {
+    auto* item = new QAction(texto, janela);
+    item->setObjectName(QString::fromLatin1(nome));
+    if (!atalho.isEmpty()) {
+        item->setShortcut(atalho);
+        item->setShortcutContext(Qt::WindowShortcut);
+    }
+    janela->addAction(item); // the shortcut works without opening the menu
+    if (menu) menu->addAction(item);
+    if (botao) {
+        QObject::connect(item, &QAction::triggered, botao, [botao] {
+            if (botao->isEnabled()) botao->click();
+        });
+    }
+    return item;
+}
+
+void aoClicar(QAbstractButton* botao, std::function<void()> acao) {
+    QObject::connect(botao, &QAbstractButton::clicked, botao, [acao = std::move(acao)] { guard(acao); });
+}
+
+void aoAcionar(QAction* item, std::function<void()> acao) {
+    QObject::connect(item, &QAction::triggered, item, [acao = std::move(acao)] { guard(acao); });
+}
+
+void aplicaCorEdicao(QWidget* edit, bool editavel) {
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, editavel ? QColor(Qt::white) : edit->palette().color(QPalette::Window));
+    edit->setPalette(p);
+}
+
+} // namespace korva::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QBoxLayout;
+class QFrame;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+// The pieces every window of the module is made of: the white top tool bar
+// with flat buttons, the window menu whose items click those buttons, and the
+// wiring of Qt's signals through the guard.
+namespace korva::ui {
+
+// Panel_ToolBar (white) > Panel_TopToolBar > ToolBar1, with Bevel_Panel below.
+struct BarraFerramentas {
+    QWidget* Panel_ToolBar = nullptr;
+    QWidget* Panel_TopToolBar = nullptr;
+    QFrame* Bevel_Panel = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+};
+
+// Adds the tool bar at the top of `layout` (the window's main layout).
+BarraFerramentas criaBarraFerramentas(QWidget* janela, QBoxLayout* layout);
+
+// A flat speed button, 67 by 26, named (objectName) as its component.
+QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica);
+void separador(QToolBar* barra);
+
+// A menu item that clicks `botao` (and is enabled with it when `segueBotao`);
+// its shortcut works anywhere in the window.
+QAction* criaItem(QWidget* janela, QMenu* menu, const char* nome, const QString& texto,
+                  const QKeySequence& atalho, QAbstractButton* botao = nullptr);
+
+// Runs `acao` on click through the guard: a refusal ends quietly, any other
+// failure reaches the error window, never Qt.
+void aoClicar(QAbstractButton* botao, std::function<void()> acao);
+void aoAcionar(QAction* item, std::function<void()> acao);
+
+// The colour rule: enabled edits white, disabled ones grey.
+void aplicaCorEdicao(QWidget* edit, bool editavel);
+
+} // namespace korva::ui
