@@ -1,5 +1,6 @@
 #include "Mensagens.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QInputDialog>
 
@@ -78,9 +79,17 @@ std::optional<QString> caixaEntrada(const QString& titulo, const QString& rotulo
 
 int executaModal(QDialog& janela, Mensagem descricao) {
     descricao.tipo = Mensagem::Tipo::Janela;
-    if (auto resposta = responde(descricao)) {
-        const bool aceita = *resposta == QMessageBox::Ok || *resposta == QMessageBox::Yes;
-        return aceita ? QDialog::Accepted : QDialog::Rejected;
+    descricao.janela = &janela;
+    if (respondedorInstalado()) {
+        janela.setResult(QDialog::Rejected);
+        janela.show();
+        QCoreApplication::processEvents();
+        const auto resposta = responde(descricao);
+        if (janela.isVisible()) {
+            const bool aceita = *resposta == QMessageBox::Ok || *resposta == QMessageBox::Yes;
+            janela.done(aceita ? QDialog::Accepted : QDialog::Rejected);
+        }
+        return janela.result();
     }
     return janela.exec();
 }

@@ -25,6 +25,9 @@ struct Mensagem {
     QMessageBox::StandardButton padrao = QMessageBox::NoButton;
     // Input boxes: the initial text; a responder may set the text "typed".
     QString valor;
+    // Modal runs of windows: the window, shown (not modal) while the responder
+    // runs, so that a test can drive it before answering.
+    QDialog* janela = nullptr;
 };
 
 // Shows a message box and returns the button pressed.
@@ -41,9 +44,11 @@ std::optional<QString> caixaEntrada(const QString& titulo, const QString& rotulo
 // its place: title, text and buttons of the window.
 int executaModal(QDialog& janela, Mensagem descricao);
 
-// Test hook. While a responder is installed no box or window is shown: each one
-// is recorded and handed to the responder, whose answer is taken as the
-// button pressed (Ok/Yes accept a window, anything else rejects it).
+// Test hook. While a responder is installed no box is shown: each one is
+// recorded and handed to the responder, whose answer is taken as the button
+// pressed. A window run modally is shown without blocking while the responder
+// runs; when the responder returns, a window it did not close itself ends
+// accepted on Ok/Yes and rejected otherwise.
 using Respondedor = std::function<QMessageBox::StandardButton(Mensagem&)>;
 void defineRespondedor(Respondedor respondedor); // an empty function removes it
 bool respondedorInstalado();
