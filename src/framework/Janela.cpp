@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPalette>
 #include <QToolBar>
@@ -90,5 +91,8 @@ void aplicaCorEdicao(QWidget* edit, bool editavel) {
     p.setColor(QPalette::Base, editavel ? QColor(Qt::white) : edit->palette().color(QPalette::Window));
     edit->setPalette(p);
 }
+
+CursorEspera::CursorEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+CursorEspera::~CursorEspera() { QGuiApplication::restoreOverrideCursor(); }
 
 } // namespace korva::ui

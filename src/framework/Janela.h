@@ -3,6 +3,8 @@
 #include <QKeySequence>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <utility>
 
 class QAbstractButton;
 class QAction;
@@ -45,5 +47,22 @@ void aoAcionar(QAction* item, std::function<void()> acao);
 
 // The colour rule: enabled edits white, disabled ones grey.
 void aplicaCorEdicao(QWidget* edit, bool editavel);
+
+// The hourglass while a scope runs (restored on every path).
+class CursorEspera {
+public:
+    CursorEspera();
+    ~CursorEspera();
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
+
+// Creates a window and runs its create handler once every constructor is done,
+// as the original's OnCreate ran after the whole form was built.
+template <class T, class... Args> T* cria(Args&&... args) {
+    std::unique_ptr<T> janela(new T(std::forward<Args>(args)...));
+    janela->FormCreate();
+    return janela.release();
+}
 
 } // namespace korva::ui
