@@ -81,7 +81,7 @@ public:
 
     void setEstiloLinha(std::function<void(int linha, EstiloLinha&)> estilo);
 
-    // The grid itself never edits; view-only windows still save and restore it.
+    // Grids edited in place honour it; view-only windows set and restore it.
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool r) { readOnly_ = r; }
 
@@ -107,7 +107,7 @@ private:
     ModeloDataSet* modelo_;
     QPointer<db::DataSource> fonte_;
     QMetaObject::Connection conexaoAtual_;
-    bool readOnly_ = true;
+    bool readOnly_ = false;
     bool sincronizando_ = false;
 };
 

@@ -4,6 +4,9 @@
 #include "U_Erro.h"
 #include "U_Funcoes.h"
 #include "db/Errors.h"
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
 #include "material/U_Material.h"
@@ -65,7 +68,16 @@ qint64 msDoRelogioDeParede(const QDateTime& t) {
 Library::Library()
     : aplicacaoPropria_(criaAplicacaoSeFaltar()),
       dataModule_(std::make_unique<TDataModule_Library>()),
+      pesquisaGlobal_(std::make_unique<ui::TF_PesquisaGlobal>(*dataModule_->Database1)),
+      pesquisaGlobal2_(std::make_unique<ui::TF_PesquisaGlobal2>(*dataModule_->Database1)),
+      pesquisaGlobal5_(std::make_unique<ui::TF_PesquisaGlobal5>(*dataModule_->Database1)),
+      pesquisaGlobal5Report_(
+          std::make_unique<ui::TF_PesquisaGlobal5Report>(*dataModule_->Database1)),
       erro_(std::make_unique<TF_Erro>(*dataModule_->Database1)) {
+    ui::F_PesquisaGlobal = pesquisaGlobal_.get();
+    ui::F_PesquisaGlobal2 = pesquisaGlobal2_.get();
+    ui::F_PesquisaGlobal5 = pesquisaGlobal5_.get();
+    ui::F_PesquisaGlobal5Report = pesquisaGlobal5Report_.get();
     relogioLocal = [] { return QDateTime::currentDateTime(); };
     relogioServidor = [this] { return RetornaDataServidor(database()); };
 }
@@ -75,8 +87,22 @@ Library::~Library() {
     for (const QPointer<material::TF_Material>& janela : janelasNaoModais_)
         delete janela.data();
     janelasNaoModais_.clear();
+    liberaPesquisas();
     erro_.reset();
     dataModule_.reset();
+}
+
+// Each reference is cleared before its dialog goes. The report dialog goes
+// too: nothing may reach a dialog of an unloaded module.
+void Library::liberaPesquisas() {
+    ui::F_PesquisaGlobal = nullptr;
+    pesquisaGlobal_.reset();
+    ui::F_PesquisaGlobal2 = nullptr;
+    pesquisaGlobal2_.reset();
+    ui::F_PesquisaGlobal5 = nullptr;
+    pesquisaGlobal5_.reset();
+    ui::F_PesquisaGlobal5Report = nullptr;
+    pesquisaGlobal5Report_.reset();
 }
 
 Library& Library::instance() {

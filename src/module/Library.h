@@ -16,6 +16,12 @@ class Database;
 namespace korva::material {
 class TF_Material;
 }
+namespace korva::ui {
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
+class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
+} // namespace korva::ui
 
 namespace korva::module {
 
@@ -41,6 +47,12 @@ public:
     db::Database& database() const; // "Data_Base"
     TF_Erro& erro() const { return *erro_; }
 
+    // The shared lookup dialogs (also reachable as ui::F_PesquisaGlobal, ...).
+    ui::TF_PesquisaGlobal& pesquisaGlobal() const { return *pesquisaGlobal_; }
+    ui::TF_PesquisaGlobal2& pesquisaGlobal2() const { return *pesquisaGlobal2_; }
+    ui::TF_PesquisaGlobal5& pesquisaGlobal5() const { return *pesquisaGlobal5_; }
+    ui::TF_PesquisaGlobal5Report& pesquisaGlobal5Report() const { return *pesquisaGlobal5Report_; }
+
     // Attaches the host's connection (never owned), takes this session's
     // parameter rows, sets the language and installs the error window as the
     // handler of failures. Throws on failure; the database is then detached.
@@ -60,11 +72,16 @@ public:
 private:
     Library();
 
+    void liberaPesquisas();
+
     std::unique_ptr<QApplication> aplicacaoPropria_; // first in, last out
-    // The four shared lookup dialogs (TF_PesquisaGlobal, TF_PesquisaGlobal2,
-    // TF_PesquisaGlobal5, TF_PesquisaGlobal5Report) will live here, created
-    // before the error window and freed before it.
     std::unique_ptr<TDataModule_Library> dataModule_;
+    // The shared lookup dialogs query the session database: created after it
+    // and before the error window, freed before both.
+    std::unique_ptr<ui::TF_PesquisaGlobal> pesquisaGlobal_;
+    std::unique_ptr<ui::TF_PesquisaGlobal2> pesquisaGlobal2_;
+    std::unique_ptr<ui::TF_PesquisaGlobal5> pesquisaGlobal5_;
+    std::unique_ptr<ui::TF_PesquisaGlobal5Report> pesquisaGlobal5Report_;
     std::unique_ptr<TF_Erro> erro_;
     std::vector<QPointer<material::TF_Material>> janelasNaoModais_;
 };

@@ -1,5 +1,7 @@
 #include "U_Erro.h"
 
+#include "U_ProcessarContabilizacaoInconsistencia.h"
+
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -116,6 +118,22 @@ void TF_Erro::Translate(const std::exception& erro) {
     }
 }
 
+// Lists what was recorded (only when there is something); the clearing that
+// follows runs whatever happens here.
+void TF_Erro::mostraInconsistencias() {
+    try {
+        std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> janela(
+            ui::cria<TF_ProcessarContabilizacaoInconsistencia>(database_));
+        if (janela->reabre()) {
+            ui::Mensagem descricao;
+            descricao.titulo = janela->windowTitle();
+            ui::executaModal(*janela, descricao);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Falha ao listar as inconsistências contábeis: %s\n", e.what());
+    }
+}
+
 void TF_Erro::mostraErro(const QString& textoBruto) {
     sMensagemTecnica = textoBruto;
     Memo1->setPlainText(mensagemDoUsuario(textoBruto));
@@ -183,9 +201,7 @@ bool TF_Erro::registraInconsistenciaContabil(const QString& textoBruto) {
     } catch (const std::exception&) {
     }
 
-    // TODO: between recording and clearing, list the recorded rows in the
-    // accounting inconsistencies window (shown modally only when it has rows);
-    // the clearing below must also run when that window fails.
+    if (registrou) mostraInconsistencias();
 
     try {
         executaFuncao(

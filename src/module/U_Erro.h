@@ -50,6 +50,7 @@ private:
     void mostraErro(const QString& textoBruto);
     QString mensagemDoUsuario(const QString& textoBruto);
     bool registraInconsistenciaContabil(const QString& textoBruto);
+    void mostraInconsistencias();
 
     db::Database& database_;
 };

@@ -4,9 +4,17 @@
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
 #include "module/U_Erro.h"
+#include "module/U_ProcessarContabilizacaoInconsistencia.h"
+#include "db/Query.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+#include <unistd.h>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -112,13 +120,38 @@ TEST_F(Erro, RawTextWhenTheMessageCannotBeRead) {
     ASSERT_EQ(exibidas().size(), 1);
 }
 
-TEST_F(Erro, AccountingInconsistencyShowsNoWindowAndIsCleared) {
-    janela->Translate(db::Error(
-        QStringLiteral("Lançamento recusado CTB_ONLINE\n1;03/02/2024;10;NF;123;Conta sem saldo")));
-    EXPECT_TRUE(exibidas().isEmpty());
+TEST_F(Erro, AccountingInconsistencyListsTheRowsAndClearsThem) {
+    int linhasNaJanela = -1;
+    QString rodape;
+    QString arquivoPdf = QDir::temp().filePath(QStringLiteral("inconsistencias_%1.pdf").arg(getpid()));
+    ui::EscopoRespondedor lista([&](ui::Mensagem& m) {
+        if (auto* j = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(m.janela)) {
+            linhasNaJanela = j->Q_Inconsistencia->recordCount();
+            rodape = j->Rodape->text();
+            QPrinter pdf;
+            pdf.setOutputFormat(QPrinter::PdfFormat);
+            pdf.setOutputFileName(arquivoPdf);
+            j->imprime(pdf);
+        }
+        return QMessageBox::Ok;
+    });
+    // The marker anywhere in the text takes this path: no error window.
+    janela->Translate(db::Error(QStringLiteral(
+        "Lançamento recusado CTB_ONLINE\n1;03/02/2024;10;NF;123;Conta sem saldo\n2;04/02/2024;11;NF;124;Sem centro")));
+    EXPECT_EQ(linhasNaJanela, 2);
+    EXPECT_EQ(rodape, QStringLiteral("Total:2"));
+    EXPECT_GT(QFileInfo(arquivoPdf).size(), 0);
+    QFile::remove(arquivoPdf);
+    ASSERT_EQ(exibidas().size(), 1);
+    EXPECT_EQ(exibidas().at(0).titulo, QStringLiteral("Inconsistências Contábeis"));
     db::Result r = db->connection().exec(
         QStringLiteral("SELECT count(*) FROM korva_fis.inconsistencia_contabilizacao"));
     EXPECT_EQ(r.value(0, 0).toInt(), 0);
+}
+
+TEST_F(Erro, AccountingInconsistencyWithoutRowsShowsNothingAndStillClears) {
+    janela->Translate(db::Error(QStringLiteral("CTB_ONLINE")));
+    EXPECT_TRUE(exibidas().isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Janela.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QMenu;
+class QToolButton;
+
+namespace korva::db {
+class Query;
+}
+
+namespace korva::ui {
+
+class DBGrid;
+
+// The list window of a registry: a grid over one query, with new/change/delete
+// handed to the registry's record window, the filter builder, title-click
+// sorting and the user's restrictions.
+//
+// A concrete list window lays out its grid in `Corpo`, sets MainTable in its
+// FormCreate (after the base one) and creates its record window there, binds
+// B_Novo/B_Altera/B_Exclui to its record window's operations and connects its
+// grid's titles to OnCliqueTitulo.
+class TF_EntryGrid2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_EntryGrid2(QWidget* owner = nullptr);
+    ~TF_EntryGrid2() override;
+
+    // Components.
+    QWidget* Panel_ToolBar;
+    QWidget* Panel_TopToolBar;
+    QFrame* Bevel_Panel;
+    QToolBar* ToolBar1;
+    QToolButton* B_Novo;
+    QToolButton* B_Altera;
+    QToolButton* B_Exclui;
+    QToolButton* B_Filtro;
+    QToolButton* B_Print;
+    QToolButton* B_Sair;
+    QMenu* PopupMenu1;
+    QAction* Novo1;
+    QAction* Altera1;
+    QAction* Exclui1;
+    QAction* Filtro1;
+    QAction* Imprime1;
+    QAction* Sair1;
+    QAction* Permisses1;
+    QWidget* Corpo;
+
+    // State.
+    // Queries are children of their window; the pointers follow their lifetime.
+    QPointer<db::Query> MainTable;
+    QPointer<db::Query> MainTableFiltro;
+    QString SQL_INICIAL_Filtro;
+    QString ULTIMO_CRITERIO_Filtro;
+    QString ULTIMO_ORDER_BY_Filtro;
+    QString ULTIMA_CONDICAO_EXTRA;
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+    DBGrid* Grid = nullptr; // the grid to print
+
+    void SetMaintableFiltro(db::Query* q) { MainTableFiltro = q; }
+    QString GetCriterioFiltro() const { return ULTIMO_CRITERIO_Filtro; }
+    QString GetSQLPrincipal() const { return SQL_INICIAL_Filtro; }
+    // Narrows the list by a condition of the window's own, without the builder.
+    void AplicaFiltro(const QString& Condicao);
+    // Reads the current row again from the database, by its key column, and
+    // puts the values in the cached row without writing anything.
+    void AtualizaValueFields(const QString& pChaveUnica);
+    // Title click: sorts by the column, ascending then descending.
+    void OnCliqueTitulo(DBGrid* grade, int coluna);
+
+    virtual void FormCreate();
+    virtual void FormShow();
+    virtual void FormDestroy();
+    virtual void B_NovoClick();
+    virtual void B_AlteraClick();
+    virtual void B_ExcluiClick();
+    virtual void B_FiltroClick();
+    virtual void B_PrintClick();
+    void B_SairClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+
+private:
+    struct ResultadoFiltro;
+    void aplicaResultado(const ResultadoFiltro& r);
+    void executaFiltro(bool oculto, const QString& condicao);
+};
+
+// Re-sorts the query behind a grid by the clicked column, always ascending.
+void OrdenaColuna(DBGrid* grade, int coluna);
+
+} // namespace korva::ui

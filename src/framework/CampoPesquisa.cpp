@@ -1,0 +1,146 @@
+#include "CampoPesquisa.h"
+
+#include "C_PesquisaGlobal.h"
+#include "C_PesquisaGlobal5.h"
+#include "DBControls.h"
+#include "Guard.h"
+#include "db/Errors.h"
+#include "module/U_Funcoes.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace korva::ui {
+
+namespace {
+
+template <class Dialogo> Dialogo& disponivel(Dialogo* dialogo) {
+    if (!dialogo) throw db::Error(QStringLiteral("A janela de pesquisa não está disponível."));
+    return *dialogo;
+}
+
+bool vazioOuZero(const QVariant& codigo) {
+    if (codigo.isNull() || codigo.toString().trimmed().isEmpty()) return true;
+    bool numero = false;
+    const double valor = codigo.toDouble(&numero);
+    return numero && valor == 0;
+}
+
+QString tituloDoTipo(Icone icone) {
+    switch (icone) {
+    case Icone::Aviso:
+        return QStringLiteral("Aviso");
+    case Icone::Erro:
+        return QStringLiteral("Erro");
+    case Icone::Pergunta:
+        return QStringLiteral("Confirmação");
+    case Icone::Informacao:
+    case Icone::Nenhum:
+        break;
+    }
+    return QStringLiteral("Informação");
+}
+
+// Writes a column of the record window's row, putting the row in edit only
+// when the value really changes.
+void escreve(db::Field& campo, const QVariant& valor) {
+    if (mesmoValor(campo.value(), valor)) return;
+    db::Query& q = campo.dataSet();
+    if (q.state() == db::DataSetState::Browse) q.edit();
+    campo.setValue(valor);
+}
+
+} // namespace
+
+CampoPesquisa::CampoPesquisa(DBEdit* edit, QAbstractButton* botao, BuscaPesquisa buscaPesquisa,
+                             std::optional<ValidacaoPesquisa> validacaoPesquisa)
+    : QObject(edit), busca(std::move(buscaPesquisa)), validacao(std::move(validacaoPesquisa)),
+      edit_(edit), botao_(botao) {
+    if (botao) {
+        connect(botao, &QAbstractButton::clicked, this,
+                [this] { guard([this] { botaoClick(); }); });
+    }
+    teclaAnterior_ = edit->OnKeyDown;
+    edit->OnKeyDown = [this](QKeyEvent* e) { teclaNoEdit(e); };
+    if (validacao) edit->OnExit = [this](QObject* sender) { Exit(sender); };
+}
+
+void CampoPesquisa::teclaNoEdit(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        if (f3SoComBotaoHabilitado && !(botao_ && botao_->isEnabled())) return;
+        botaoClick();
+        return;
+    }
+    if (teclaAnterior_) teclaAnterior_(e);
+}
+
+QVariant CampoPesquisa::abreDialogo() const {
+    const QString sql = busca.montaSql ? busca.montaSql() : busca.sql;
+    switch (busca.dialogo) {
+    case DialogoPesquisa::Global: {
+        TF_PesquisaGlobal& d = disponivel(F_PesquisaGlobal);
+        d.Query->close();
+        d.Query->sql().clear();
+        d.Query->sql() << sql;
+        d.ResultField = busca.resultField;
+        d.WordSearch = sql.contains(QLatin1String(":wordsearch"), Qt::CaseInsensitive);
+        return d.Open();
+    }
+    case DialogoPesquisa::Global2:
+        return disponivel(F_PesquisaGlobal2)
+            .Open(sql, busca.resultField, busca.defaultField, busca.defaultOperator, busca.style);
+    case DialogoPesquisa::Global5:
+        return disponivel(F_PesquisaGlobal5)
+            .Open(sql, busca.resultField, busca.defaultField, busca.defaultOperator, busca.style,
+                  busca.orderField);
+    }
+    return {};
+}
+
+void CampoPesquisa::botaoClick() {
+    if (!edit_) return;
+    edit_->setFocus();
+    const QVariant resultado = abreDialogo();
+    if (resultado.isNull()) return; // cancelled: nothing changes, no exit rule
+    db::Field* codigo = edit_->field();
+    if (!codigo) return;
+    escreve(*codigo, resultado);
+    if (const auto saida = edit_->OnExit) saida(botao_ ? static_cast<QObject*>(botao_) : this);
+}
+
+void CampoPesquisa::Exit(QObject*) {
+    if (!validacao || !edit_) return;
+    db::Field* codigo = edit_->field();
+    if (!codigo) return;
+    const ValidacaoPesquisa& v = *validacao;
+    const QVariant valor = codigo->value();
+    if (v.ignoraZero && vazioOuZero(valor)) return;
+
+    db::Query& q = codigo->dataSet();
+    db::Field* descricao = v.campoDescricao.isEmpty() ? nullptr : &q.fieldByName(v.campoDescricao);
+    const QString condicao = v.montaCondicao ? v.montaCondicao() : v.condicao;
+    const QVariant lido =
+        module::RetornaValorCampo(*q.database(), v.tabela, v.campo, v.campoChave, valor, condicao);
+    const bool encontrado = !lido.isNull() && !lido.toString().isEmpty();
+
+    if (!encontrado && !v.mensagem.isEmpty()) {
+        mostraMensagem(v.mensagem, v.titulo.isEmpty() ? tituloDoTipo(v.icone) : v.titulo, v.icone);
+        if (descricao) escreve(*descricao, QVariant());
+        if (v.limpaCodigo) escreve(*codigo, QVariant());
+        throw db::SilentAbort();
+    }
+    if (descricao) escreve(*descricao, lido);
+}
+
+QToolButton* criaBotaoPesquisa(QWidget* pai, const char* nome) {
+    auto* botao = new QToolButton(pai);
+    botao->setObjectName(QString::fromLatin1(nome));
+    botao->setText(QStringLiteral("..."));
+    botao->setFocusPolicy(Qt::NoFocus);
+    botao->setAutoRaise(true);
+    return botao;
+}
+
+} // namespace korva::ui

@@ -1,0 +1,274 @@
+#include "DBVinculo.h"
+
+#include "Guard.h"
+#include "Janela.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace korva::ui {
+
+namespace {
+
+// Set while a control takes back the focus its refused exit lost: the control
+// that received the focus meanwhile is left without running its own exit.
+bool restaurandoFoco = false;
+
+struct EscopoRestauracao {
+    EscopoRestauracao() { restaurandoFoco = true; }
+    ~EscopoRestauracao() { restaurandoFoco = false; }
+};
+
+bool ehNumero(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString semBrancosADireita(QString s) {
+    qsizetype fim = s.size();
+    while (fim > 0 && s[fim - 1] == u' ')
+        --fim;
+    s.truncate(fim);
+    return s;
+}
+
+} // namespace
+
+// ---- VinculoCampo -----------------------------------------------------------
+
+VinculoCampo::VinculoCampo(ControleDeDados& controle) : controle_(controle) {
+}
+
+void VinculoCampo::setDataSource(db::DataSource* fonte) {
+    if (fonte == fonte_) return;
+    disconnect(conexaoFonte_);
+    fonte_ = fonte;
+    if (fonte_)
+        conexaoFonte_ =
+            connect(fonte_, &db::DataSource::dataSetChanged, this, &VinculoCampo::religa);
+    religa();
+}
+
+void VinculoCampo::setDataField(const QString& campo) {
+    campo_ = campo;
+    atualiza();
+}
+
+void VinculoCampo::religa() {
+    for (const auto& c : conexoes_)
+        disconnect(c);
+    conexoes_.clear();
+    query_ = fonte_ ? fonte_->dataSet() : nullptr;
+    if (db::Query* q = query_) {
+        conexoes_ << connect(q, &db::Query::currentChanged, this, &VinculoCampo::atualiza);
+        conexoes_ << connect(q, &db::Query::stateChanged, this, &VinculoCampo::atualiza);
+        conexoes_ << connect(q, &db::Query::rowsReset, this, [this] {
+            atualiza();
+            // Windows set display formats in after-open, which comes after the
+            // reset: show the value once more when that is done.
+            QTimer::singleShot(0, this, [this] {
+                if (!pendente_) atualiza();
+            });
+        });
+        conexoes_ << connect(q, &db::Query::fieldChanged, this, [this](db::Field* f) {
+            if (f && f == field()) atualiza();
+        });
+        conexoes_ << connect(q, &db::Query::updateRecord, this, &VinculoCampo::gravaAntesDoPost);
+        conexoes_ << connect(q, &QObject::destroyed, this, &VinculoCampo::atualiza);
+    }
+    atualiza();
+}
+
+db::Field* VinculoCampo::field() const {
+    if (!fonte_ || !fonte_->enabled || campo_.isEmpty()) return nullptr;
+    db::Query* q = query_;
+    if (!q || !q->active()) return nullptr;
+    return q->findField(campo_);
+}
+
+bool VinculoCampo::emEdicao() const {
+    db::Query* q = query_;
+    return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
+}
+
+bool VinculoCampo::preparaEdicao() {
+    if (!fonte_) return true;
+    if (!field()) return false;
+    if (emEdicao()) return true;
+    if (!fonte_->autoEdit) return false;
+    preparando_ = true;
+    const bool ok = guard([this] { query_->edit(); });
+    preparando_ = false;
+    return ok && emEdicao();
+}
+
+void VinculoCampo::grava(const QVariant& valor) {
+    db::Field* f = field();
+    if (!f) return;
+    if (!emEdicao() && fonte_->autoEdit) {
+        preparando_ = true;
+        try {
+            query_->edit();
+        } catch (...) {
+            preparando_ = false;
+            throw;
+        }
+        preparando_ = false;
+    }
+    f->setValue(valor); // the query refuses it when the row is not in edit
+}
+
+void VinculoCampo::atualiza() {
+    if (preparando_) return;
+    pendente_ = false;
+    guard([this] { controle_.mostraCampo(field()); });
+}
+
+void VinculoCampo::gravaAntesDoPost() {
+    if (!pendente_) return;
+    // A slot may not throw: a refused text is reported here and the post goes
+    // on without it. Record windows write pending texts before posting
+    // (gravaTextosPendentes), where a refusal stops the save.
+    if (!guard([this] { controle_.gravaTexto(); })) controle_.devolveFoco(nullptr, false);
+}
+
+// ---- ControleDeDados --------------------------------------------------------
+
+ControleDeDados::ControleDeDados(QWidget* widget) : widget_(widget), vinculo_(*this) {
+}
+
+void ControleDeDados::gravaTexto() {
+    if (!vinculo_.pendente() || somenteLeitura() || !vinculo_.field()) return;
+    vinculo_.grava(valorPendente());
+    vinculo_.atualiza();
+}
+
+void ControleDeDados::focoEntrou(QFocusEvent*) {
+    focado_ = true;
+    if (!vinculo_.pendente()) vinculo_.atualiza(); // the editable text
+}
+
+void ControleDeDados::focoSaiu(QFocusEvent* e) {
+    // Another window or a pop-up took the focus for a while: still here.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+    if (!focado_) return;
+    focado_ = false;
+    // Hidden (window closing, page switched) or giving way to a control that
+    // takes back its focus: no exit rule.
+    if (restaurandoFoco || !widget_->isVisible()) {
+        if (!vinculo_.pendente()) vinculo_.atualiza();
+        return;
+    }
+    QWidget* destino = QApplication::focusWidget(); // where the focus is going
+    bool ok = true;
+    if (destino) {
+        ok = guard([this] { gravaTexto(); });
+    } else {
+        // The program took the focus away (a record window before saving): a
+        // refused text stays pending and whoever writes it next reports it
+        // (gravaTexto, the post), so it is not reported twice.
+        try {
+            gravaTexto();
+        } catch (...) {
+            return;
+        }
+    }
+    if (ok && OnExit) {
+        const auto saida = OnExit; // the rule may replace the handler
+        ok = guard([&] { saida(widget_); });
+    }
+    if (!ok) {
+        devolveFoco(destino, true);
+        return;
+    }
+    if (!vinculo_.pendente()) vinculo_.atualiza(); // the display text
+}
+
+void ControleDeDados::devolveFoco(QWidget* destino, bool conferirDestino) {
+    // A rule that moved the focus elsewhere on purpose keeps its choice.
+    if (conferirDestino && QApplication::focusWidget() != destino) return;
+    QPointer<QWidget> w = widget_;
+    QPointer<QWidget> esperado = destino;
+    // After the focus change under way has finished.
+    QTimer::singleShot(0, &vinculo_, [w, esperado, conferirDestino] {
+        if (!w || !w->isVisible() || !w->isEnabled()) return;
+        if (conferirDestino && QApplication::focusWidget() != esperado.data()) return;
+        EscopoRestauracao restaurando;
+        w->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool ControleDeDados::teclaConsumida(QKeyEvent* e) {
+    if (!OnKeyDown) return false;
+    const auto tecla = OnKeyDown;
+    e->ignore();
+    if (!guard([&] { tecla(e); })) return true;
+    if (e->isAccepted()) return true;
+    e->accept(); // the control's own handling decides from here
+    return false;
+}
+
+void ControleDeDados::textoAlteradoPeloUsuario() {
+    if (!vinculo_.preparaEdicao()) {
+        vinculo_.atualiza();
+        return;
+    }
+    vinculo_.marcaPendente();
+}
+
+bool ControleDeDados::valorEscolhido(const QVariant& valor) {
+    if (somenteLeitura() || !vinculo_.preparaEdicao()) {
+        vinculo_.atualiza();
+        return false;
+    }
+    if (!guard([&] { vinculo_.grava(valor); })) {
+        vinculo_.atualiza();
+        return false;
+    }
+    return true;
+}
+
+void ControleDeDados::aplicaCor() {
+    aplicaCorEdicao(widget_, widget_->isEnabled() && !somenteLeitura());
+}
+
+// ---- helpers ----------------------------------------------------------------
+
+bool mesmoValor(const QVariant& campo, const QVariant& declarado) {
+    const bool campoNulo = !campo.isValid() || campo.isNull();
+    const bool declaradoNulo =
+        !declarado.isValid() || declarado.isNull() ||
+        (declarado.typeId() == QMetaType::QString && declarado.toString().isEmpty());
+    if (campoNulo || declaradoNulo) return campoNulo && declaradoNulo;
+    if (ehNumero(campo) && !ehNumero(declarado)) {
+        bool ok = false;
+        const double d = declarado.toString().trimmed().toDouble(&ok);
+        return ok && d == campo.toDouble();
+    }
+    if (ehNumero(campo) && ehNumero(declarado)) return campo.toDouble() == declarado.toDouble();
+    return semBrancosADireita(campo.toString()) == semBrancosADireita(declarado.toString());
+}
+
+void gravaTextosPendentes(QWidget* janela) {
+    if (!janela) return;
+    const auto filhos = janela->findChildren<QWidget*>();
+    for (QWidget* w : filhos)
+        if (auto* c = dynamic_cast<ControleDeDados*>(w)) c->gravaTexto();
+}
+
+} // namespace korva::ui
