@@ -13,12 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QWidgetAction>
 
 namespace korva::ui {
@@ -38,12 +34,12 @@ bool editando(const db::Query* q) {
 
 TF_DetailGrid2::TF_DetailGrid2(QWidget* owner) : TF_DetailGrid2(owner, Geracao::G2) {}
 
-TF_DetailGrid2::TF_DetailGrid2(QWidget* owner, Geracao geracao) : QDialog(owner), geracao_(geracao) {
+TF_DetailGrid2::TF_DetailGrid2(QWidget* owner, Geracao geracao)
+    : JanelaComBarra(owner, ModoEnter::ColunaDaGradeOuLinhaDoMemo), geracao_(geracao) {
     montaJanela();
     ligaBotoes();
     retraduz();
     OnShow = [this] { FormShow(); };
-    qApp->installEventFilter(this); // the window sees keys before its controls
 }
 
 TF_DetailGrid2::~TF_DetailGrid2() = default;
@@ -51,21 +47,9 @@ TF_DetailGrid2::~TF_DetailGrid2() = default;
 void TF_DetailGrid2::montaJanela() {
     setObjectName(QStringLiteral("F_DetailGrid"));
     if (geracao_ == Geracao::G5) setSizeGripEnabled(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const BarraFerramentas barra = criaBarraFerramentas(this, layout);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    Bevel_Panel = barra.Bevel_Panel;
-    ToolBar1 = barra.ToolBar1;
     B_Novo = criaBotao(ToolBar1, "B_Novo", {}, {});
     B_Grava = criaBotao(ToolBar1, "B_Grava", {}, {});
     B_Sair = criaBotao(ToolBar1, "B_Sair", {}, {});
-
-    Corpo = new QWidget(this);
-    Corpo->setObjectName(QStringLiteral("Corpo"));
-    layout->addWidget(Corpo, 1);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -208,12 +192,6 @@ void TF_DetailGrid2::leRestricoes() {
     NO_Delete = r.NO_Delete;
 }
 
-void TF_DetailGrid2::abreModal() {
-    Mensagem m;
-    m.titulo = windowTitle();
-    executaModal(*this, m);
-}
-
 void TF_DetailGrid2::cancelaPendente() {
     if (editando(MainTable)) MainTable->cancel();
 }
@@ -228,7 +206,7 @@ void TF_DetailGrid2::NovoRegistro(db::Query& MTable) {
         TF_DetailGrid2* janela;
         ~CancelaAoSair() { janela->cancelaPendente(); }
     } cancelaAoSair{this};
-    abreModal();
+    executa();
 }
 
 void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
@@ -244,7 +222,7 @@ void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
         TF_DetailGrid2* janela;
         ~CancelaAoSair() { janela->cancelaPendente(); }
     } cancelaAoSair{this};
-    abreModal();
+    executa();
 }
 
 void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {
@@ -263,7 +241,7 @@ void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {
             j->Novo1->setEnabled(g2 || antes[3]);
         }
     } devolve{this, antes};
-    abreModal();
+    executa();
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
@@ -423,31 +401,6 @@ void TF_DetailGrid2::closeEvent(QCloseEvent* e) {
         return;
     }
     QDialog::closeEvent(e);
-}
-
-void TF_DetailGrid2::keyPressEvent(QKeyEvent* e) {
-    // Esc belongs to Sair1 (asks about unsaved changes), Enter to the Enter rule.
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-bool TF_DetailGrid2::eventFilter(QObject* alvo, QEvent* e) {
-    if (e->type() != QEvent::KeyPress || !isVisible()) return QDialog::eventFilter(alvo, e);
-    auto* tecla = static_cast<QKeyEvent*>(e);
-    auto* w = qobject_cast<QWidget*>(alvo);
-    const bool enter = (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
-                       tecla->modifiers() == Qt::NoModifier;
-    if (!enter || !w || w->window() != this) return QDialog::eventFilter(alvo, e);
-    if (auto* grade = qobject_cast<DBGrid*>(w)) {
-        grade->proximaColuna();
-        return true;
-    }
-    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return false; // new line
-    focusNextChild();
-    return true;
 }
 
 } // namespace korva::ui

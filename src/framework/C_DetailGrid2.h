@@ -38,17 +38,13 @@ struct TSavedObject {
 // window's data source, puts its rules on the list query's events, sets
 // `FirstTabField` in its FormShow before calling the base one, and assigns
 // `OnCommit` in FormCreate when it has work to do inside the save.
-class TF_DetailGrid2 : public QDialog {
+class TF_DetailGrid2 : public JanelaComBarra {
     Q_OBJECT
 public:
     explicit TF_DetailGrid2(QWidget* owner = nullptr);
     ~TF_DetailGrid2() override;
 
-    // Components.
-    QWidget* Panel_ToolBar;
-    QWidget* Panel_TopToolBar;
-    QFrame* Bevel_Panel;
-    QToolBar* ToolBar1;
+    // Components (the tool bar and `Corpo` come with the base).
     QToolButton* B_Novo;
     QToolButton* B_Grava;
     QToolButton* B_Sair;
@@ -60,7 +56,6 @@ public:
     QAction* Adiciona1;
     QAction* Modifica1;
     QAction* Exclui1;
-    QWidget* Corpo;
 
     // State.
     QPointer<db::Query> MainTable; // the list window's query
@@ -109,8 +104,6 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* alvo, QEvent* e) override;
 
     // Closing with pending changes: asks, saves or discards. False keeps the window.
     virtual bool FormClose();
@@ -118,7 +111,6 @@ protected:
     void leRestricoes();
     void restauraEstados();
     void tornaSomenteLeitura();
-    void abreModal();
     void cancelaPendente();
     // The delete after the user said yes.
     void excluiConfirmado(db::Query& MTable);

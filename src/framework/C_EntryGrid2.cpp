@@ -9,12 +9,9 @@
 #include "db/SqlText.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace korva::ui {
 
@@ -26,16 +23,9 @@ struct TF_EntryGrid2::ResultadoFiltro {
     QString condicaoExtra;
 };
 
-TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : QDialog(owner) {
+// Enter moves to the next control, whatever control has the focus.
+TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : JanelaComBarra(owner, ModoEnter::ProximoControle) {
     setObjectName(QStringLiteral("F_EntryGrid2"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const BarraFerramentas barra = criaBarraFerramentas(this, layout);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    Bevel_Panel = barra.Bevel_Panel;
-    ToolBar1 = barra.ToolBar1;
     B_Novo = criaBotao(ToolBar1, "B_Novo", QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));
     B_Altera = criaBotao(ToolBar1, "B_Altera", QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"));
     B_Exclui = criaBotao(ToolBar1, "B_Exclui", QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
@@ -43,10 +33,6 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : QDialog(owner) {
     B_Print = criaBotao(ToolBar1, "B_Print", QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"));
     B_Sair = criaBotao(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
     B_Print->setEnabled(false);
-
-    Corpo = new QWidget(this);
-    Corpo->setObjectName(QStringLiteral("Corpo"));
-    layout->addWidget(Corpo, 1);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -71,7 +57,6 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : QDialog(owner) {
     aoClicar(B_Print, [this] { B_PrintClick(); });
     aoClicar(B_Sair, [this] { B_SairClick(); });
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    qApp->installEventFilter(this); // the window sees keys before its controls
 }
 
 TF_EntryGrid2::~TF_EntryGrid2() {
@@ -81,7 +66,7 @@ TF_EntryGrid2::~TF_EntryGrid2() {
 void TF_EntryGrid2::FormCreate() {}
 
 void TF_EntryGrid2::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
+    JanelaComBarra::showEvent(e);
     if (!e->spontaneous()) guard([this] { FormShow(); });
 }
 
@@ -224,29 +209,5 @@ void TF_EntryGrid2::OnCliqueTitulo(DBGrid* grade, int coluna) {
 }
 
 void OrdenaColuna(DBGrid* grade, int coluna) { ordenaPorColuna(grade, coluna, false); }
-
-// ---- keys ------------------------------------------------------------------
-
-void TF_EntryGrid2::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-// Enter moves to the next control, whatever control has the focus.
-bool TF_EntryGrid2::eventFilter(QObject* alvo, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && isVisible()) {
-        auto* tecla = static_cast<QKeyEvent*>(e);
-        auto* w = qobject_cast<QWidget*>(alvo);
-        if (w && w->window() == this && tecla->modifiers() == Qt::NoModifier &&
-            (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(alvo, e);
-}
 
 } // namespace korva::ui

@@ -24,17 +24,13 @@ class DBGrid;
 // FormCreate (after the base one) and creates its record window there, binds
 // B_Novo/B_Altera/B_Exclui to its record window's operations and connects its
 // grid's titles to OnCliqueTitulo.
-class TF_EntryGrid2 : public QDialog {
+class TF_EntryGrid2 : public JanelaComBarra {
     Q_OBJECT
 public:
     explicit TF_EntryGrid2(QWidget* owner = nullptr);
     ~TF_EntryGrid2() override;
 
-    // Components.
-    QWidget* Panel_ToolBar;
-    QWidget* Panel_TopToolBar;
-    QFrame* Bevel_Panel;
-    QToolBar* ToolBar1;
+    // Components (the tool bar and `Corpo` come with the base).
     QToolButton* B_Novo;
     QToolButton* B_Altera;
     QToolButton* B_Exclui;
@@ -49,7 +45,6 @@ public:
     QAction* Imprime1;
     QAction* Sair1;
     QAction* Permisses1;
-    QWidget* Corpo;
 
     // State.
     // Queries are children of their window; the pointers follow their lifetime.
@@ -87,8 +82,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
     struct ResultadoFiltro;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "Janela.h"
 
 class QFrame;
 class QToolBar;
@@ -14,31 +14,15 @@ void centraNaTela(QWidget* janela);
 
 // What the small parameter dialogs share: the tool bar, a body for the derived
 // dialog's controls, and the window seeing Enter before its controls.
-class DialogoParametros : public QDialog {
+class DialogoParametros : public JanelaComBarra {
     Q_OBJECT
 public:
-    QWidget* Panel_ToolBar;
-    QWidget* Panel_TopToolBar;
-    QFrame* Bevel_Panel;
-    QToolBar* ToolBar1;
-    // The derived dialog's controls go here (a QVBoxLayout is set).
-    QWidget* Corpo;
+    // The derived dialog's controls go in `Corpo`, laid out by this.
     QVBoxLayout* CorpoLayout;
-
-    // Runs the dialog modally through the message service.
-    int executa();
 
 protected:
     // `memoNovaLinha`: Enter in a memo types a new line instead of moving on.
     DialogoParametros(QWidget* parent, bool memoNovaLinha);
-
-    bool eventFilter(QObject* alvo, QEvent* e) override;
-    // Enter: on a grid the next column, in a memo (when allowed) a new line,
-    // anywhere else the focus moves to the next control.
-    virtual bool FormKeyPress(QWidget* foco);
-
-private:
-    bool memoNovaLinha_;
 };
 
 // Fixed-size parameter dialog centred on the screen. In the base both buttons

@@ -10,23 +10,13 @@ namespace korva::ui {
 
 TF_Global_Form::TF_Global_Form(QWidget* owner) : TF_Global_Form(owner, Geracao::G1) {}
 
-TF_Global_Form::TF_Global_Form(QWidget* owner, Geracao geracao) : QDialog(owner) {
+TF_Global_Form::TF_Global_Form(QWidget* owner, Geracao geracao)
+    : JanelaComBarra(owner, ModoEnter::ColunaDaGradeOuLinhaDoMemo) {
     const bool g1 = geracao == Geracao::G1;
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const BarraFerramentas barra = criaBarraFerramentas(this, layout);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    Bevel_Panel = barra.Bevel_Panel;
-    ToolBar1 = barra.ToolBar1;
     B_Sair = criaBotao(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
                        g1 ? QStringLiteral("Cerra la pantalla") : QStringLiteral("Fechar a tela"));
-    Corpo = new QWidget(this);
-    Corpo->setObjectName(QStringLiteral("Corpo"));
-    layout->addWidget(Corpo, 1);
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     Sair1 = criaItem(this, PopupMenu3, "Sair1", g1 ? QStringLiteral("&Salir") : QStringLiteral("&Sair"),

@@ -11,19 +11,14 @@ namespace korva::ui {
 
 // A single-purpose window: the white tool bar with only "Sair" and the window
 // menu with "Sair" on Esc. The concrete window lays out its work in `Corpo`.
-class TF_Global_Form : public QDialog {
+class TF_Global_Form : public JanelaComBarra {
     Q_OBJECT
 public:
     explicit TF_Global_Form(QWidget* owner = nullptr);
 
-    QWidget* Panel_ToolBar;
-    QWidget* Panel_TopToolBar;
-    QFrame* Bevel_Panel;
-    QToolBar* ToolBar1;
     QToolButton* B_Sair;
     QMenu* PopupMenu3;
     QAction* Sair1;
-    QWidget* Corpo;
 
     virtual void FormCreate() {}
     void B_SairClick() { close(); }

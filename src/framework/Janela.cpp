@@ -1,8 +1,14 @@
 #include "Janela.h"
 
+#include "DBGrid.h"
 #include "Guard.h"
+#include "Mensagens.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGuiApplication>
@@ -59,6 +65,81 @@ QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, 
 }
 
 void separador(QToolBar* barra) { barra->addSeparator(); }
+
+// ---- JanelaComBarra -----------------------------------------------------------
+
+namespace {
+
+bool ehEnter(const QKeyEvent* tecla) {
+    return (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+           (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The control of the window that holds `w` (a grid's viewport counts as the grid).
+template <class T> T* dentroDe(QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* alvo = qobject_cast<T*>(w)) return alvo;
+    return nullptr;
+}
+
+} // namespace
+
+JanelaComBarra::JanelaComBarra(QWidget* parent, ModoEnter modo) : QDialog(parent), modoEnter_(modo) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const BarraFerramentas barra = criaBarraFerramentas(this, layout);
+    Panel_ToolBar = barra.Panel_ToolBar;
+    Panel_TopToolBar = barra.Panel_TopToolBar;
+    Bevel_Panel = barra.Bevel_Panel;
+    ToolBar1 = barra.ToolBar1;
+    Corpo = new QWidget(this);
+    Corpo->setObjectName(QStringLiteral("Corpo"));
+    layout->addWidget(Corpo, 1);
+    qApp->installEventFilter(this); // the window sees keys before its controls
+}
+
+int JanelaComBarra::executa() {
+    Mensagem descricao;
+    descricao.titulo = windowTitle();
+    return executaModal(*this, descricao);
+}
+
+void JanelaComBarra::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool JanelaComBarra::eventFilter(QObject* alvo, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !alvo->isWidgetType() || !isVisible())
+        return QDialog::eventFilter(alvo, e);
+    auto* w = static_cast<QWidget*>(alvo);
+    if (w->window() != this || !ehEnter(static_cast<QKeyEvent*>(e))) return QDialog::eventFilter(alvo, e);
+    bool tratada = true;
+    try {
+        tratada = FormKeyPress(w);
+    } catch (...) {
+        // an exit rule that refused while the focus moved has said all it had to
+    }
+    return tratada;
+}
+
+bool JanelaComBarra::FormKeyPress(QWidget* foco) {
+    if (modoEnter_ != ModoEnter::ProximoControle) {
+        if (auto* grade = dentroDe<DBGrid>(foco)) {
+            grade->proximaColuna();
+            return true;
+        }
+        if (modoEnter_ == ModoEnter::ColunaDaGradeOuLinhaDoMemo &&
+            (dentroDe<QPlainTextEdit>(foco) || dentroDe<QTextEdit>(foco)))
+            return false; // a new line
+    }
+    focusNextChild();
+    return true;
+}
 
 QAction* criaItem(QWidget* janela, QMenu* menu, const char* nome, const QString& texto,
                   const QKeySequence& atalho, QAbstractButton* botao) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QKeySequence>
 #include <QString>
 #include <functional>
@@ -30,6 +31,40 @@ struct BarraFerramentas {
 
 // Adds the tool bar at the top of `layout` (the window's main layout).
 BarraFerramentas criaBarraFerramentas(QWidget* janela, QBoxLayout* layout);
+
+// What every window of the module is made of: the white tool bar on top, the
+// body `Corpo` where the concrete window lays out its controls, keys seen by
+// the window before its controls (Enter by the rule of the window's kind; Esc
+// and Enter never close it by themselves), and the modal run through the
+// message service.
+class JanelaComBarra : public QDialog {
+    Q_OBJECT
+public:
+    QWidget* Panel_ToolBar;
+    QWidget* Panel_TopToolBar;
+    QFrame* Bevel_Panel;
+    QToolBar* ToolBar1;
+    QWidget* Corpo;
+
+    // Runs the window modally through the message service.
+    int executa();
+
+protected:
+    enum class ModoEnter {
+        ProximoControle,        // always the next control
+        ColunaDaGrade,          // a grid's next column, else the next control
+        ColunaDaGradeOuLinhaDoMemo // as above, and a new line in a memo
+    };
+    JanelaComBarra(QWidget* parent, ModoEnter modo);
+
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // Enter: true when handled (the key goes no further).
+    virtual bool FormKeyPress(QWidget* foco);
+
+private:
+    ModoEnter modoEnter_;
+};
 
 // A flat speed button, 67 by 26, named (objectName) as its component.
 QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica);
