@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 namespace korva::db {
 
@@ -381,7 +382,9 @@ void Query::markPending(Row& row, UpdateStatus status) {
 
 void Query::post() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    postRecusado_ = false;
     Q_EMIT updateRecord();
+    if (std::exchange(postRecusado_, false)) throw SilentAbort();
     fire(beforePost);
     Row& row = *rows_[static_cast<size_t>(current_)];
     const bool inserting = state_ == DataSetState::Insert;

@@ -101,6 +101,11 @@ public:
     void applyCurrentRow();    // writes the current row now
     void commitUpdates();      // forgets the written changes
     void cancelUpdates();      // undoes every cached change
+    // A bound control whose typed text the field refused (while the post asked
+    // for it through updateRecord) stops that post: it ends in a silent abort,
+    // the control having shown its message.
+    void recusaPost() { postRecusado_ = true; }
+
     // Puts values the database computed into the current row, by position,
     // without sending anything or marking the row changed.
     void overwriteCurrentRow(const QVariantList& values);
@@ -180,6 +185,7 @@ private:
     DataSetState state_ = DataSetState::Inactive;
     quint64 sequence_ = 0;
     qlonglong rowsAffected_ = 0;
+    bool postRecusado_ = false;
 };
 
 // The update object of a cached query: one statement per kind of change, with

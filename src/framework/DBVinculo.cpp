@@ -22,6 +22,14 @@ struct EscopoRestauracao {
     ~EscopoRestauracao() { restaurandoFoco = false; }
 };
 
+// Our own auto edit: the control keeps what the user typed while the query
+// announces its new state.
+struct Preparando {
+    explicit Preparando(bool& f) : flag(f) { flag = true; }
+    ~Preparando() { flag = false; }
+    bool& flag;
+};
+
 bool ehNumero(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -111,24 +119,16 @@ bool VinculoCampo::preparaEdicao() {
     if (!field()) return false;
     if (emEdicao()) return true;
     if (!fonte_->autoEdit) return false;
-    preparando_ = true;
-    const bool ok = guard([this] { query_->edit(); });
-    preparando_ = false;
-    return ok && emEdicao();
+    const Preparando preparando(preparando_);
+    return guard([this] { query_->edit(); }) && emEdicao();
 }
 
 void VinculoCampo::grava(const QVariant& valor) {
     db::Field* f = field();
     if (!f) return;
     if (!emEdicao() && fonte_->autoEdit) {
-        preparando_ = true;
-        try {
-            query_->edit();
-        } catch (...) {
-            preparando_ = false;
-            throw;
-        }
-        preparando_ = false;
+        const Preparando preparando(preparando_);
+        query_->edit();
     }
     f->setValue(valor); // the query refuses it when the row is not in edit
 }
@@ -141,10 +141,12 @@ void VinculoCampo::atualiza() {
 
 void VinculoCampo::gravaAntesDoPost() {
     if (!pendente_) return;
-    // A slot may not throw: a refused text is reported here and the post goes
-    // on without it. Record windows write pending texts before posting
-    // (gravaTextosPendentes), where a refusal stops the save.
-    if (!guard([this] { controle_.gravaTexto(); })) controle_.devolveFoco(nullptr, false);
+    // A slot may not throw: a refused text is reported here and the query is
+    // told to stop the post that asked for it.
+    if (!guard([this] { controle_.gravaTexto(); })) {
+        controle_.devolveFoco(nullptr, false);
+        if (db::Query* q = query_) q->recusaPost();
+    }
 }
 
 // ---- ControleDeDados --------------------------------------------------------

@@ -95,10 +95,14 @@ public:
     // Shows the field again, e.g. after the window changed its display format.
     void atualiza() { vinculo_.atualiza(); }
 
-    // Runs when the focus leaves the control for another control of the
-    // window, after the pending text reached the field. A failure (a refusing
-    // rule) gives the focus back to the control. The record window detaches it
-    // to run it exactly once before saving. Not used by DBText or DBRadioGroup.
+    // Runs when the focus leaves the control (for another control of the
+    // window, or taken away by the program), after the pending text reached
+    // the field; not when another window or a pop-up takes the focus. A
+    // failure (a refusing rule) gives the focus back to the control. A text
+    // the field refuses is reported when the focus moves to another control;
+    // taken away by the program, it stays pending for gravaTexto or the post
+    // to report. The record window detaches OnExit to run it exactly once
+    // before saving. Not used by DBText or DBRadioGroup.
     std::function<void(QObject* sender)> OnExit;
     // Runs before the control's own key handling; accepting the event
     // (e->accept()) consumes the key. Not used by DBText or DBRadioGroup.

@@ -7,7 +7,9 @@
 #include "framework/Mensagens.h"
 #include "support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -209,12 +211,21 @@ TEST_F(Controles, TypingPutsTheRowInEditAndThePostWritesIt) {
     auto* nome = cria<DBEdit>(&pai, "nome");
     auto* obs = cria<DBMemo>(&pai, "obs");
     nome->setMaiusculas(true);
+    int f3 = 0;
+    nome->OnKeyDown = [&](QKeyEvent* e) {
+        if (e->key() != Qt::Key_F3) return;
+        ++f3;
+        e->accept();
+    };
 
     substitui(nome, QStringLiteral("arruela"));
     EXPECT_EQ(q->state(), DataSetState::Edit);
     EXPECT_EQ(nome->text(), QStringLiteral("ARRUELA"));
     EXPECT_EQ(q->fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Parafuso"))
         << "pending until the post";
+    tecla(nome, Qt::Key_F3);
+    EXPECT_EQ(f3, 1);
+    EXPECT_EQ(nome->text(), QStringLiteral("ARRUELA"));
     obs->selectAll();
     digita(obs, QStringLiteral("nova"));
 
@@ -308,6 +319,10 @@ TEST_F(Controles, AValueTheFieldRefusesIsReportedAndKeepsTheFocus) {
     EXPECT_EQ(mensagensExibidas().size(), 1);
     EXPECT_THROW(valor->gravaTexto(), Error);
     EXPECT_THROW(gravaTextosPendentes(&j.dialogo), Error);
+    // A post that reaches the query directly is stopped too: nothing is lost.
+    EXPECT_THROW(q->post(), SilentAbort);
+    EXPECT_EQ(q->state(), db::DataSetState::Edit);
+    EXPECT_EQ(valor->text(), QStringLiteral("abc"));
 }
 
 TEST_F(Controles, EditTextWhileFocusedDisplayTextOtherwise) {
@@ -381,6 +396,14 @@ TEST_F(Controles, DateEditTakesTypedDatesAndEmptyAsNull) {
     apaga(criado);
     grava();
     EXPECT_TRUE(noBanco(QStringLiteral("criado")).isNull());
+
+    // A day picked in the calendar is written at once.
+    criado->findChild<QAction*>(QStringLiteral("Calendario"))->trigger();
+    auto* calendario = criado->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendario, nullptr);
+    Q_EMIT calendario->clicked(QDate(2027, 3, 4));
+    EXPECT_EQ(q->fieldByName(QStringLiteral("criado")).asDate(), QDate(2027, 3, 4));
+    EXPECT_EQ(criado->text(), QStringLiteral("04/03/2027"));
 }
 
 TEST_F(Controles, CheckBoxStoresOneAndZeroOrTheValuesNamed) {
