@@ -7,6 +7,8 @@
 #include "framework/DBGrid.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
+#include "module/Library.h"
+#include "module/U_Datamodule_Library.h"
 #include "module/U_Erro.h"
 #include "support/TestDatabase.h"
 #include "db/Errors.h"
@@ -113,6 +115,7 @@ protected:
         lista.reset();
         instalaTratadorErro({});
     }
+    static void TearDownTestSuite() { module::Library::finaliza(); }
     void restringe(int insert, int update, int del) {
         test::adminExec(QStringLiteral("insert into korva.restricao_usuario values ('DEMO', %1, %2, %3)")
                             .arg(insert).arg(update).arg(del));
@@ -398,19 +401,47 @@ TEST_F(Cadastro, RowRefreshTakesTheDatabaseValuesWithoutWriting) {
     EXPECT_FALSE(q().updatesPending());
 }
 
-TEST_F(Cadastro, RecordWindowCaptionsFollowTheLanguage) {
-    for (auto [arquivo, novo, sair] : {std::tuple{":/i18n/suprimentos_es.qm", "&Nuevo", "&Salir"},
-                                      std::tuple{":/i18n/suprimentos_en.qm", "&New", "E&xit"}}) {
-        QTranslator t;
-        ASSERT_TRUE(t.load(QString::fromLatin1(arquivo)));
-        QApplication::installTranslator(&t);
+TEST_F(Cadastro, RecordWindowCaptionsFollowTheSessionLanguage) {
+    auto& modulo = module::Library::instance().dataModule();
+    for (auto [idioma, novo, sair, pergunta] :
+         {std::tuple{2, "&Nuevo", "&Salir", "Desea borrar el registro?"},
+          std::tuple{3, "&New", "E&xit", "Do you delete record?"},
+          std::tuple{1, "&Novo", "&Sair", "Deseja excluir registro?"}}) {
+        modulo.setLanguage(idioma);
         QApplication::processEvents();
         EXPECT_EQ(detalhe().B_Novo->text(), QString::fromUtf8(novo));
         EXPECT_EQ(detalhe().B_Sair->text(), QString::fromUtf8(sair));
-        QApplication::removeTranslator(&t);
+        EXPECT_EQ(detalhe().IDS_0(), QString::fromUtf8(pergunta));
     }
-    QApplication::processEvents();
-    EXPECT_EQ(detalhe().B_Novo->text(), QStringLiteral("&Novo"));
+}
+
+// A second-generation record window over the same registry.
+class TF_Marca_Detalhe5 : public TF_DetailGrid5 {
+public:
+    explicit TF_Marca_Detalhe5(QWidget* owner, db::DataSource* fonte) : TF_DetailGrid5(owner) {
+        Grade = new DBGrid(Corpo, QStringLiteral("DBGrid1"));
+        Grade->setDataSource(fonte);
+        (new QVBoxLayout(Corpo))->addWidget(Grade);
+    }
+    DBGrid* Grade;
+};
+
+TEST_F(Cadastro, SecondGenerationDeleteTakesTheCallersAnswerAndTitleSortUsesTheMarkers) {
+    std::unique_ptr<TF_Marca_Detalhe5> d5(cria<TF_Marca_Detalhe5>(nullptr, lista->DS_Marca));
+    q().first();
+    {
+        EscopoRespondedor r(responde(QMB::Yes));
+        d5->ExcluiRegistro(q(), false, QMB::No); // not asked, answered No
+        d5->ExcluiRegistro(q(), false, QMB::Yes);
+        EXPECT_TRUE(mensagensExibidas().isEmpty());
+    }
+    EXPECT_EQ(gravadas(), (QStringList{"2:Bosch"}));
+
+    d5->CliqueTitulo(d5->Grade, 1);
+    EXPECT_TRUE(q().statementText().endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"descricao\"")));
+    d5->CliqueTitulo(d5->Grade, 0); // replaces the ordering, keeps one marker
+    EXPECT_EQ(q().statementText().count(QStringLiteral("/* Clausula ORDER BY */")), 1);
+    EXPECT_TRUE(q().active());
 }
 
 } // namespace
