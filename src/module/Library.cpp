@@ -8,6 +8,7 @@
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Guard.h"
+#include "integration/WebhooksApiConn.h"
 #include "framework/Mensagens.h"
 #include "material/U_Material.h"
 
@@ -80,10 +81,15 @@ Library::Library()
     ui::F_PesquisaGlobal5Report = pesquisaGlobal5Report_.get();
     relogioLocal = [] { return QDateTime::currentDateTime(); };
     relogioServidor = [this] { return RetornaDataServidor(database()); };
+    // The integration's own connection is prepared as the module prepares any
+    // connection it opens itself.
+    integration::definePreparacaoConexao(
+        [this](db::Connection& c) { dataModule_->Database1AfterConnect(c); });
 }
 
 Library::~Library() {
     ui::instalaTratadorErro({});
+    integration::definePreparacaoConexao({});
     for (const QPointer<material::TF_Material>& janela : janelasNaoModais_)
         delete janela.data();
     janelasNaoModais_.clear();

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "framework/Mensagens.h"
+#include "integration/WebhooksApiConn.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -282,17 +283,7 @@ bool RegistroAlterado(const db::Query* consulta) {
 // ---- registries --------------------------------------------------------------
 
 bool RecursoIntegracaoHabilitado(Database& db, const QString& nomeApi, const QString& nomeRecurso) {
-    Consulta c(
-        db, {QStringLiteral("select 1"), QStringLiteral("  from korva_mat.integracao_api ia,"),
-             QStringLiteral("       korva_mat.integracao_recurso ir"),
-             QStringLiteral(" where upper(ir.nome_recurso) = upper(:NomeRecurso)"),
-             QStringLiteral("   and ir.id_integracao_api   = ia.id_integracao_api"),
-             QStringLiteral("   and upper(ia.nome)         like concat('%', upper(:nomeApi), '%')"),
-             QStringLiteral("   and ia.url                 is not null")});
-    c.bind(QStringLiteral("nomeApi"), nomeApi);
-    c.bind(QStringLiteral("NomeRecurso"), nomeRecurso);
-    c->open();
-    return !c->isEmpty();
+    return integration::RecursoIntegracaoHabilitado(db, nomeApi, nomeRecurso);
 }
 
 bool CategoriaPedidoAtiva(Database& db, double sequencialCategoria) {
