@@ -33,7 +33,12 @@ QString Database::param(const QString& name) const {
 
 bool Database::inTransaction() const { return connection_ && connection_->inTransaction(); }
 void Database::startTransaction() { connection().begin(); }
-void Database::commit() { connection().commit(); }
+// Rows written in the transaction stop being pending in every query of the
+// session, also those written by a nested save that did not commit itself.
+void Database::commit() {
+    connection().commit();
+    for (Query* q : queries_) q->confirmApplied();
+}
 
 void Database::rollback() {
     if (connection_) connection_->rollback();

@@ -34,8 +34,8 @@ public:
 
     bool inTransaction() const;
     void startTransaction();
-    void commit();
-    void rollback(); // also returns applied cached rows to pending
+    void commit();   // also confirms the cached rows written in the transaction
+    void rollback(); // also returns them to pending
 
     // Datasets that name this database; closeDataSets closes them all.
     void closeDataSets();

@@ -3,72 +3,196 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace korva::db {
 
+namespace {
+
+// The sections of a mask, split at ';' outside quotes.
+QStringList sections(const QString& mask) {
+    QStringList out{QString()};
+    QChar quote;
+    for (const QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            out.append(QString());
+            continue;
+        }
+        out.last() += c;
+    }
+    return out;
+}
+
+bool isPlaceholder(QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; }
+
+// The digits of |value| rounded half away from zero to `decimals`, starting
+// from the shortest decimal text that reads back as the same double (so 2.675
+// rounds as the 2.675 the user sees, not as its binary neighbour).
+struct Digits {
+    QString integer;
+    QString fraction;
+};
+
+Digits roundedDigits(double value, int decimals) {
+    const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    Digits d{text.section(u'.', 0, 0), text.section(u'.', 1, 1)};
+    if (d.fraction.size() <= decimals) {
+        d.fraction = d.fraction.leftJustified(decimals, u'0');
+        return d;
+    }
+    const bool up = d.fraction[decimals] >= u'5';
+    QString all = d.integer + d.fraction.left(decimals);
+    if (up) {
+        qsizetype i = all.size() - 1;
+        for (; i >= 0 && all[i] == u'9'; --i) all[i] = u'0';
+        if (i < 0)
+            all.prepend(u'1');
+        else
+            all[i] = QChar(all[i].unicode() + 1);
+    }
+    d.integer = all.left(all.size() - decimals);
+    d.fraction = all.right(decimals);
+    return d;
+}
+
+bool allZero(const QString& digits) {
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; });
+}
+
+} // namespace
+
 NumberMask NumberMask::parse(const QString& mask) {
     NumberMask m;
-    // Only the first section (positive numbers) is used.
-    QString section = mask.section(u';', 0, 0);
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (c == u'0' || c == u'#' || c == u',' || c == u'.') {
-            if (first < 0) first = i;
-            last = i;
+    const QString section = sections(mask).value(0);
+    bool started = false, afterPoint = false, sawZero = false;
+    int integerPlaces = 0, decimalPlaces = 0;
+    QChar quote;
+    for (const QChar c : section) {
+        if (!quote.isNull() || c == u'"' || c == u'\'') {
+            if (quote.isNull())
+                quote = c;
+            else if (c == quote)
+                quote = QChar();
+            else
+                (started ? m.suffix : m.prefix) += c;
+            continue;
+        }
+        if (!isPlaceholder(c)) {
+            (started ? m.suffix : m.prefix) += c;
+            continue;
+        }
+        started = true;
+        if (c == u',') {
+            m.grouping = true;
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (afterPoint) {
+            ++decimalPlaces;
+            if (c == u'0') m.minDecimals = decimalPlaces;
+        } else {
+            if (c == u'0') sawZero = true;
+            if (sawZero) ++integerPlaces;
         }
     }
-    if (first < 0) {
-        m.prefix = section;
-        return m;
-    }
-    m.prefix = section.left(first);
-    m.suffix = section.mid(last + 1);
-    const QString body = section.mid(first, last - first + 1);
-    const qsizetype dot = body.indexOf(u'.');
-    const QString intPart = dot < 0 ? body : body.left(dot);
-    const QString decPart = dot < 0 ? QString() : body.mid(dot + 1);
-    m.grouping = intPart.contains(u',');
-    m.minIntegerDigits = static_cast<int>(intPart.count(u'0'));
-    m.minDecimals = static_cast<int>(decPart.count(u'0'));
-    m.maxDecimals = static_cast<int>(decPart.count(u'0') + decPart.count(u'#'));
+    m.hasDigits = started;
+    m.minIntegerDigits = integerPlaces;
+    m.maxDecimals = decimalPlaces;
     return m;
 }
 
-QString NumberMask::format(double value) const {
-    const bool negative = value < 0;
-    QString digits = QString::number(std::fabs(value), 'f', maxDecimals);
-    QString intDigits = digits.section(u'.', 0, 0);
-    QString decDigits = digits.section(u'.', 1, 1);
-    while (decDigits.size() > minDecimals && decDigits.endsWith(u'0')) decDigits.chop(1);
-    if (intDigits == u"0" && minIntegerDigits == 0) intDigits.clear();
-    while (intDigits.size() < minIntegerDigits) intDigits.prepend(u'0');
-    if (grouping) {
-        for (qsizetype i = intDigits.size() - 3; i > 0; i -= 3) intDigits.insert(i, u'.');
-    }
-    QString out = intDigits;
-    if (!decDigits.isEmpty()) out += u',' + decDigits;
-    if (out.isEmpty()) out = QStringLiteral("0");
-    const bool isZero = out.count(u'0') + out.count(u'.') + out.count(u',') == out.size();
-    if (negative && !isZero) out.prepend(u'-');
-    return prefix + out + suffix;
+bool NumberMask::roundsToZero(double value) const {
+    const Digits d = roundedDigits(value, maxDecimals);
+    return allZero(d.integer) && allZero(d.fraction);
 }
 
-QString formatNumber(double value, const QString& mask) { return NumberMask::parse(mask).format(value); }
+QString NumberMask::format(double value) const {
+    if (!std::isfinite(value)) return QString::number(value);
+    if (!hasDigits) return prefix;
+    Digits d = roundedDigits(value, maxDecimals);
+    const bool zero = allZero(d.integer) && allZero(d.fraction);
+    while (d.fraction.size() > minDecimals && d.fraction.endsWith(u'0')) d.fraction.chop(1);
+    while (d.integer.size() > 1 && d.integer.startsWith(u'0')) d.integer.remove(0, 1);
+    if (d.integer == u"0" && minIntegerDigits == 0) d.integer.clear();
+    while (d.integer.size() < minIntegerDigits) d.integer.prepend(u'0');
+    if (grouping)
+        for (qsizetype i = d.integer.size() - 3; i > 0; i -= 3) d.integer.insert(i, u'.');
+    QString out = d.integer;
+    if (!d.fraction.isEmpty()) out += u',' + d.fraction;
+    if (out.isEmpty()) out = QStringLiteral("0");
+    const QString sign = value < 0 && !zero ? QStringLiteral("-") : QString();
+    return sign + prefix + out + suffix;
+}
 
-bool parseNumber(const QString& text, double* value) {
-    QString s = text.trimmed();
+QString formatNumber(double value, const QString& mask) {
+    if (mask.isEmpty()) return defaultDisplayText(value);
+    const QStringList parts = sections(mask);
+    const NumberMask positive = NumberMask::parse(parts[0]);
+    if (parts.size() > 2 && !parts[2].isEmpty() && positive.roundsToZero(value))
+        return NumberMask::parse(parts[2]).format(0);
+    if (value < 0 && parts.size() > 1 && !parts[1].isEmpty())
+        return NumberMask::parse(parts[1]).format(-value);
+    return positive.format(value);
+}
+
+namespace {
+
+// "1.234.567": dots every three digits.
+bool isGrouped(const QString& digits) {
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+$"));
+    return grouped.match(digits).hasMatch();
+}
+
+bool parseDigits(QString s, bool dotsGroup, double* value) {
     s.remove(u' ');
     if (s.endsWith(u'%')) s.chop(1);
+    QString sign;
+    if (s.startsWith(u'-') || s.startsWith(u'+')) {
+        sign = s.left(1);
+        s.remove(0, 1);
+    }
     if (s.contains(u',')) {
+        const QString integer = s.section(u',', 0, 0);
+        if (integer.contains(u'.') && !isGrouped(integer)) return false;
         s.remove(u'.');
         s.replace(u',', u'.');
+    } else if (s.count(u'.') > 1 || (dotsGroup && isGrouped(s))) {
+        if (!isGrouped(s)) return false;
+        s.remove(u'.');
     }
+    static const QRegularExpression number(
+        QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$"));
+    if (!number.match(s).hasMatch()) return false;
     bool ok = false;
-    const double d = s.toDouble(&ok);
+    const double d = (sign + s).toDouble(&ok);
     if (ok && value) *value = d;
     return ok;
+}
+
+} // namespace
+
+bool parseNumber(const QString& text, double* value) {
+    return parseDigits(text.trimmed(), false, value);
+}
+
+bool parseNumber(const QString& text, const QString& mask, double* value) {
+    const NumberMask m = NumberMask::parse(mask);
+    QString s = text.trimmed();
+    QString sign;
+    if (s.startsWith(u'-')) {
+        sign = QStringLiteral("-");
+        s = s.mid(1).trimmed();
+    }
+    const QString prefix = m.prefix.trimmed();
+    const QString suffix = m.suffix.trimmed();
+    if (!prefix.isEmpty() && s.startsWith(prefix)) s = s.mid(prefix.size()).trimmed();
+    if (!suffix.isEmpty() && s.endsWith(suffix)) s.chop(suffix.size());
+    return parseDigits(sign + s.trimmed(), m.grouping, value);
 }
 
 QString toQtDateMask(const QString& mask) {

@@ -559,6 +559,17 @@ void Query::commitUpdates() {
     deleted_.clear();
 }
 
+// The transaction that wrote them committed: those rows are plain rows again.
+void Query::confirmApplied() {
+    for (auto& r : rows_) {
+        if (!r->applied) continue;
+        r->status = UpdateStatus::Unmodified;
+        r->applied = false;
+        r->original.reset();
+    }
+    std::erase_if(deleted_, [](const auto& r) { return r->applied; });
+}
+
 void Query::returnAppliedToPending() {
     for (auto& r : rows_) r->applied = false;
     for (auto& r : deleted_) r->applied = false;

@@ -99,7 +99,7 @@ public:
     bool updatesPending() const;
     void applyUpdates();       // writes pending rows not yet written in this transaction
     void applyCurrentRow();    // writes the current row now
-    void commitUpdates();      // forgets the written changes
+    void commitUpdates();      // forgets the written changes (all pending ones)
     void cancelUpdates();      // undoes every cached change
     // A bound control whose typed text the field refused (while the post asked
     // for it through updateRecord) stops that post: it ends in a silent abort,
@@ -156,6 +156,7 @@ private:
     void applyRow(Row& row);
     void markPending(Row& row, UpdateStatus status);
     void returnAppliedToPending();
+    void confirmApplied();
     std::vector<QVariant> freshRow() const;
 
     Database* database_;

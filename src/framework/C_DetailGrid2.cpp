@@ -2,6 +2,7 @@
 
 #include "DBControls.h"
 #include "DBGrid.h"
+#include "Editor.h"
 #include "Guard.h"
 #include "Mensagens.h"
 #include "Restricoes.h"
@@ -206,6 +207,7 @@ void TF_DetailGrid2::NovoRegistro(db::Query& MTable) {
         TF_DetailGrid2* janela;
         ~CancelaAoSair() { janela->cancelaPendente(); }
     } cancelaAoSair{this};
+    const EscopoEditor editor(this, MTable);
     executa();
 }
 
@@ -222,6 +224,7 @@ void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
         TF_DetailGrid2* janela;
         ~CancelaAoSair() { janela->cancelaPendente(); }
     } cancelaAoSair{this};
+    const EscopoEditor editor(this, MTable);
     executa();
 }
 
@@ -241,6 +244,7 @@ void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {
             j->Novo1->setEnabled(g2 || antes[3]);
         }
     } devolve{this, antes};
+    const EscopoEditor editor(this, MTable);
     executa();
 }
 

@@ -76,7 +76,7 @@ void CampoPesquisa::teclaNoEdit(QKeyEvent* e) {
     if (teclaAnterior_) teclaAnterior_(e);
 }
 
-QVariant CampoPesquisa::abreDialogo() const {
+QVariant abrePesquisa(const BuscaPesquisa& busca) {
     const QString sql = busca.montaSql ? busca.montaSql() : busca.sql;
     switch (busca.dialogo) {
     case DialogoPesquisa::Global: {
@@ -99,15 +99,42 @@ QVariant CampoPesquisa::abreDialogo() const {
     return {};
 }
 
+QVariant CampoPesquisa::abreDialogo() const { return abrePesquisa(busca); }
+
 void CampoPesquisa::botaoClick() {
     if (!edit_) return;
     edit_->setFocus();
     const QVariant resultado = abreDialogo();
-    if (resultado.isNull()) return; // cancelled: nothing changes, no exit rule
+    if (resultado.isNull()) {
+        cancelado();
+        return;
+    }
     db::Field* codigo = edit_->field();
     if (!codigo) return;
     escreve(*codigo, resultado);
     if (const auto saida = edit_->OnExit) saida(botao_ ? static_cast<QObject*>(botao_) : this);
+}
+
+void CampoPesquisa::cancelado() {
+    if (!busca.cancelaLimpa) return; // nothing changes, no exit rule
+    db::Field* codigo = edit_->field();
+    if (!codigo) return;
+    escreve(*codigo, QVariant());
+    for (const QString& nome : busca.limpaAoCancelar)
+        escreve(codigo->dataSet().fieldByName(nome), QVariant());
+    if (busca.saidaAoCancelar)
+        if (const auto saida = edit_->OnExit) saida(botao_ ? static_cast<QObject*>(botao_) : this);
+}
+
+QList<db::Field*> CampoPesquisa::destinos(db::Query& q) const {
+    QList<db::Field*> campos;
+    const ValidacaoPesquisa& v = *validacao;
+    if (!v.colunas.isEmpty()) {
+        for (const QString& nome : v.camposDestino) campos << &q.fieldByName(nome);
+    } else if (!v.campoDescricao.isEmpty()) {
+        campos << &q.fieldByName(v.campoDescricao);
+    }
+    return campos;
 }
 
 void CampoPesquisa::Exit(QObject*) {
@@ -116,22 +143,40 @@ void CampoPesquisa::Exit(QObject*) {
     if (!codigo) return;
     const ValidacaoPesquisa& v = *validacao;
     const QVariant valor = codigo->value();
-    if (v.ignoraZero && vazioOuZero(valor)) return;
-
     db::Query& q = codigo->dataSet();
-    db::Field* descricao = v.campoDescricao.isEmpty() ? nullptr : &q.fieldByName(v.campoDescricao);
+    const QList<db::Field*> saidas = destinos(q);
+    if (v.ignoraZero && vazioOuZero(valor)) {
+        if (v.limpaSeVazio)
+            for (db::Field* f : saidas) escreve(*f, QVariant());
+        return;
+    }
+
     const QString condicao = v.montaCondicao ? v.montaCondicao() : v.condicao;
-    const QVariant lido =
-        module::RetornaValorCampo(*q.database(), v.tabela, v.campo, v.campoChave, valor, condicao);
-    const bool encontrado = !lido.isNull() && !lido.toString().isEmpty();
+    QVariantList lidos;
+    if (!v.colunas.isEmpty()) {
+        const auto linha = module::RetornaValoresCampos(*q.database(), v.tabela, v.colunas,
+                                                        v.campoChave, valor, condicao);
+        if (linha) {
+            for (const module::CampoLido& c : linha->campos())
+                lidos << (c.texto.isEmpty() ? QVariant() : QVariant(c.texto));
+        }
+    } else {
+        const QVariant lido = module::RetornaValorCampo(*q.database(), v.tabela, v.campo,
+                                                        v.campoChave, valor, condicao);
+        if (!lido.isNull() && !lido.toString().isEmpty()) lidos << lido;
+    }
+    const bool encontrado = !lidos.isEmpty();
 
     if (!encontrado && !v.mensagem.isEmpty()) {
         mostraMensagem(v.mensagem, v.titulo.isEmpty() ? tituloDoTipo(v.icone) : v.titulo, v.icone);
-        if (descricao) escreve(*descricao, QVariant());
+        for (db::Field* f : saidas) escreve(*f, QVariant());
+        edit_->setFocus();
+        if (v.verificacao == Verificacao::Branda) return;
         if (v.limpaCodigo) escreve(*codigo, QVariant());
         throw db::SilentAbort();
     }
-    if (descricao) escreve(*descricao, lido);
+    for (qsizetype i = 0; i < saidas.size(); ++i)
+        escreve(*saidas[i], i < lidos.size() ? lidos[i] : QVariant());
 }
 
 QToolButton* criaBotaoPesquisa(QWidget* pai, const char* nome) {

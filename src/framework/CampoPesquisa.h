@@ -1,11 +1,13 @@
 #pragma once
 
 #include "C_PesquisaGlobal2.h"
+#include "DBControls.h" // QPointer<DBEdit> needs the whole type
 #include "Mensagens.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -13,9 +15,13 @@
 class QAbstractButton;
 class QToolButton;
 
+namespace korva::db {
+class Field;
+class Query;
+} // namespace korva::db
+
 namespace korva::ui {
 
-class DBEdit;
 
 // Which shared dialog a search button opens.
 enum class DialogoPesquisa { Global, Global2, Global5 };
@@ -33,6 +39,18 @@ struct BuscaPesquisa {
     int defaultOperator = 1;
     pgStyle style = pgWordSearch;
     QString orderField{}; // fifth dialog only
+    // A cancelled dialog clears the code field and these other columns of the
+    // row, then runs the exit rule when `saidaAoCancelar`. Off: cancel changes
+    // nothing.
+    bool cancelaLimpa = false;
+    QStringList limpaAoCancelar{};
+    bool saidaAoCancelar = false;
+};
+
+// How a code that is not found is met.
+enum class Verificacao {
+    Rigida, // message, description (and code) cleared, focus back, silent abort
+    Branda  // message and focus back; the code stays and the work goes on
 };
 
 // What leaving the code edit checks: the description read with
@@ -53,7 +71,18 @@ struct ValidacaoPesquisa {
     Icone icone = Icone::Informacao;
     QString titulo{}; // empty: the kind's usual title
     bool limpaCodigo = true;
+    Verificacao verificacao = Verificacao::Rigida;
+    // Several columns read at once (RetornaValoresCampos): the column list of
+    // the table, e.g. "ID_TIPO_ITEM_EFD, DESCRICAO", written in order into
+    // `camposDestino` of the row. Used instead of `campo`/`campoDescricao`.
+    QString colunas{};
+    QStringList camposDestino{};
+    // With `ignoraZero`: an empty or zero code clears the description columns.
+    bool limpaSeVazio = false;
 };
+
+// Opens the shared dialog the search names; null when the user cancels.
+QVariant abrePesquisa(const BuscaPesquisa& busca);
 
 // A code field of a record window with its search button: F3 in the edit
 // clicks the button; the button opens a shared dialog and writes the chosen
@@ -80,7 +109,8 @@ public:
 
     // The button's click: focus the edit, open the dialog, and on a result
     // write it into the code field and run the edit's exit rule with the
-    // button as sender. Cancel leaves everything as it was.
+    // button as sender. Cancel leaves everything as it was unless the search
+    // says it clears.
     void botaoClick();
     // The exit rule (what the edit's OnExit runs).
     void Exit(QObject* sender);
@@ -90,6 +120,9 @@ public:
 
 private:
     void teclaNoEdit(QKeyEvent* e);
+    void cancelado();
+    // The row's columns the check writes.
+    QList<db::Field*> destinos(db::Query& q) const;
 
     QPointer<DBEdit> edit_;
     QPointer<QAbstractButton> botao_;

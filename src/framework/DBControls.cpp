@@ -44,6 +44,12 @@ void DBEdit::setMaiusculas(bool maiusculas) {
     maiusculas_ = maiusculas;
 }
 
+void DBEdit::setTamanhoMaximo(int tamanho) {
+    limite_ = std::max(0, tamanho);
+    setMaxLength(limite_ > 0 ? limite_ : semLimite);
+    atualiza();
+}
+
 QString DBEdit::textoExibido(const db::Field& campo) const {
     return campo.displayText();
 }
@@ -57,7 +63,8 @@ int DBEdit::tamanhoMaximo(const db::Field& campo) const {
 }
 
 void DBEdit::mostraCampo(db::Field* campo) {
-    const int maximo = campo ? tamanhoMaximo(*campo) : semLimite;
+    int maximo = campo ? tamanhoMaximo(*campo) : semLimite;
+    if (limite_ > 0) maximo = std::min(maximo, limite_);
     if (maxLength() != maximo) setMaxLength(maximo);
     const QString texto = !campo     ? QString()
                           : focado() ? textoEditavel(*campo)
@@ -66,7 +73,17 @@ void DBEdit::mostraCampo(db::Field* campo) {
 }
 
 QVariant DBEdit::valorPendente() const {
-    return text();
+    const db::Field* campo = field();
+    const bool numero = campo && (campo->dataType() == db::FieldType::Integer ||
+                                  campo->dataType() == db::FieldType::Float);
+    if (!numero) return text();
+    // A number reads as the numeric edit reads it, the field's mask included.
+    const QString texto = text().trimmed();
+    if (texto.isEmpty()) return {};
+    double valor = 0;
+    if (!db::parseNumber(texto, campo->displayFormat, &valor))
+        throw db::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
+    return valor;
 }
 
 void DBEdit::focusInEvent(QFocusEvent* e) {
@@ -141,14 +158,18 @@ QVariant DBCalcEdit::valorPendente() const {
     const QString texto = text().trimmed();
     if (texto.isEmpty()) return {};
     double valor = 0;
-    if (!db::parseNumber(texto, &valor))
-        throw db::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
     const db::Field* campo = field();
+    // The shown text may come back untouched: read it with the mask that made it.
+    const QString mascara = campo ? campo->displayFormat : QString();
+    if (!db::parseNumber(texto, mascara, &valor))
+        throw db::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
     if (inteiros_ || (campo && campo->dataType() == db::FieldType::Integer))
         return QVariant::fromValue<qlonglong>(std::llround(valor));
     if (casas_ >= 0) {
-        const double escala = std::pow(10.0, casas_);
-        valor = std::round(valor * escala) / escala;
+        // Rounded as shown (half away from zero on the decimal digits), not on
+        // the binary value: 2,675 keeps 2,68.
+        const QString mascara = casas_ > 0 ? QStringLiteral("0.") + QString(casas_, u'0') : QStringLiteral("0");
+        db::parseNumber(db::formatNumber(valor, mascara), &valor);
     }
     return valor;
 }

@@ -30,6 +30,9 @@ public:
     // Upper case while typing.
     void setMaiusculas(bool maiusculas);
     bool maiusculas() const { return maiusculas_; }
+    // A maximum length below the column's (0: the column's).
+    void setTamanhoMaximo(int tamanho);
+    int tamanhoMaximoDeclarado() const { return limite_; }
 
 protected:
     // Not focused / focused.
@@ -48,6 +51,7 @@ protected:
 
 private:
     bool maiusculas_ = false;
+    int limite_ = 0;
 };
 
 // A numeric edit: the field's display format (or, without one, the declared

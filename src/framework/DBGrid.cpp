@@ -1,10 +1,14 @@
 #include "DBGrid.h"
 
 #include "Guard.h"
+#include "Janela.h"
+#include "Mensagens.h"
 
+#include <QAction>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 namespace korva::ui {
 
@@ -27,17 +31,21 @@ void ModeloDataSet::ligaQuery() {
     if (db::Query* q = ligada_) {
         conexoes_ << connect(q, &db::Query::rowsReset, this, [this] {
             beginResetModel();
+            marcas_.clear();
             linhas_ = ligada_ ? ligada_->fetchedCount() : 0;
             endResetModel();
         });
         conexoes_ << connect(q, &db::Query::rowsInserted, this, [this](int first, int last) {
             // Rows fetched while the model itself asked arrive inside fetchMore.
             if (ligada_->fetchedCount() == linhas_) return;
+            deslocaMarcas(first, last - first + 1);
             beginInsertRows({}, first, last);
             linhas_ = ligada_->fetchedCount();
             endInsertRows();
         });
         conexoes_ << connect(q, &db::Query::rowsRemoved, this, [this](int first, int last) {
+            for (int r = first; r <= last; ++r) marcas_.remove(r);
+            deslocaMarcas(last + 1, -(last - first + 1));
             beginRemoveRows({}, first, last);
             linhas_ = ligada_->fetchedCount();
             endRemoveRows();
@@ -46,7 +54,53 @@ void ModeloDataSet::ligaQuery() {
             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
         });
     }
+    marcas_.clear();
     linhas_ = ligada_ ? ligada_->fetchedCount() : 0;
+    endResetModel();
+}
+
+void ModeloDataSet::deslocaMarcas(int aPartirDe, int delta) {
+    QHash<int, bool> novas;
+    for (auto it = marcas_.cbegin(); it != marcas_.cend(); ++it)
+        novas.insert(it.key() >= aPartirDe ? it.key() + delta : it.key(), it.value());
+    marcas_ = std::move(novas);
+}
+
+namespace {
+
+bool valorUm(const QVariant& v) {
+    if (v.isNull()) return false;
+    bool numero = false;
+    const double d = v.toString().trimmed().replace(u',', u'.').toDouble(&numero);
+    return numero && d == 1.0;
+}
+
+} // namespace
+
+bool ModeloDataSet::ehColunaMarca(int c) const {
+    if (campoMarca.isEmpty()) return false;
+    const db::Field* f = campo(c);
+    return f && f->fieldName().compare(campoMarca, Qt::CaseInsensitive) == 0;
+}
+
+bool ModeloDataSet::marcada(int linha) const {
+    if (const auto it = marcas_.constFind(linha); it != marcas_.cend()) return it.value();
+    db::Query* q = ligada_;
+    const db::Field* f = q && !campoMarca.isEmpty() ? q->findField(campoMarca) : nullptr;
+    if (!f || f->index() < 0 || linha < 0 || linha >= linhas_) return false;
+    return valorUm(q->valueAt(linha, f->index()));
+}
+
+void ModeloDataSet::marca(int linha, bool marcar) {
+    if (linha < 0 || linha >= linhas_) return;
+    marcas_.insert(linha, marcar);
+    for (int c = 0; c < columnCount(); ++c)
+        if (ehColunaMarca(c)) Q_EMIT dataChanged(index(linha, c), index(linha, c), {Qt::CheckStateRole});
+}
+
+void ModeloDataSet::esqueceMarcas() {
+    beginResetModel();
+    marcas_.clear();
     endResetModel();
 }
 
@@ -101,7 +155,13 @@ int ModeloDataSet::columnCount(const QModelIndex& parent) const {
 QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     db::Field* f = campo(index.column());
     if (!f || index.row() >= linhas_) return {};
+    if (ehColunaMarca(index.column())) {
+        if (role == Qt::CheckStateRole) return marcada(index.row()) ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole) return {};
+    }
     switch (role) {
+    case Qt::EditRole:
+        return ligada_->valueAt(index.row(), f->index());
     case Qt::DisplayRole: {
         const QVariant v = ligada_->valueAt(index.row(), f->index());
         const ColunaGrid* col = coluna(index.column());
@@ -122,10 +182,11 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: {
-        if (!estiloLinha) return {};
         EstiloLinha estilo;
-        estiloLinha(index.row(), estilo);
+        if (estiloLinha) estiloLinha(index.row(), estilo);
         if (role == Qt::BackgroundRole && estilo.fundo.isValid()) return estilo.fundo;
+        if (role == Qt::BackgroundRole && corColunasAlternadas.isValid() && index.column() % 2 == 1)
+            return corColunasAlternadas;
         if (role == Qt::ForegroundRole && estilo.texto.isValid()) return estilo.texto;
         if (role == Qt::FontRole && estilo.negrito) {
             QFont fonte;
@@ -145,6 +206,27 @@ QVariant ModeloDataSet::headerData(int section, Qt::Orientation o, int role) con
     db::Field* f = campo(section);
     if (!f) return {};
     return f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel;
+}
+
+Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || somenteLeitura) return f;
+    if (ehColunaMarca(index.column())) return f | Qt::ItemIsUserCheckable;
+    const db::Field* campoDaCelula = campo(index.column());
+    if (campoDaCelula && aoEditar && camposEditaveis.contains(campoDaCelula->fieldName().toUpper()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || somenteLeitura) return false;
+    if (role == Qt::CheckStateRole && ehColunaMarca(index.column())) {
+        marca(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    db::Field* f = campo(index.column());
+    return guard([&] { aoEditar(index.row(), *f, value); });
 }
 
 bool ModeloDataSet::canFetchMore(const QModelIndex& parent) const {
@@ -198,13 +280,68 @@ void DBGrid::setDataSource(db::DataSource* fonte) {
 
 void DBGrid::defineColunas(const QList<ColunaGrid>& colunas) {
     modelo_->colunas = colunas;
+    larguraZero_.clear();
+    colunasAlteradas();
+}
+
+void DBGrid::colunasAlteradas() {
     modelo_->colunasAlteradas();
+    aplicaLarguras();
+}
+
+// Widths and width-0 columns, again after every change of the columns shown.
+void DBGrid::aplicaLarguras() {
+    const QList<ColunaGrid>& colunas = modelo_->colunas;
     int c = 0;
-    for (const ColunaGrid& col : colunas) {
+    for (int declarada = 0; declarada < colunas.size(); ++declarada) {
+        const ColunaGrid& col = colunas.at(declarada);
         if (!col.visivel) continue;
+        setColumnHidden(c, larguraZero_.contains(declarada));
         if (col.largura > 0) setColumnWidth(c, col.largura);
         ++c;
     }
+}
+
+void DBGrid::setCampoDaColuna(int declarada, const QString& campo, const QString& titulo) {
+    ColunaGrid& col = modelo_->colunas[declarada];
+    col.campo = campo;
+    col.titulo = titulo;
+    colunasAlteradas();
+}
+
+void DBGrid::setTituloDaColuna(int declarada, const QString& titulo) {
+    modelo_->colunas[declarada].titulo = titulo;
+    colunasAlteradas();
+}
+
+void DBGrid::setColunaVisivel(int declarada, bool visivel) {
+    modelo_->colunas[declarada].visivel = visivel;
+    colunasAlteradas();
+}
+
+void DBGrid::setLarguraDaColuna(int declarada, int largura) {
+    if (largura <= 0) {
+        larguraZero_.insert(declarada);
+    } else {
+        larguraZero_.remove(declarada);
+        modelo_->colunas[declarada].largura = largura;
+    }
+    aplicaLarguras();
+}
+
+void DBGrid::setLinhaInativa(std::function<bool(db::Query&, int)> inativa) {
+    QPalette cores = palette();
+    cores.setColor(QPalette::HighlightedText, QColor(Qt::white));
+    setPalette(cores);
+    setEstiloLinha([this, inativa = std::move(inativa)](int linha, EstiloLinha& estilo) {
+        db::Query* q = query();
+        if (q && q->active() && inativa(*q, linha)) estilo.texto = QColor(Qt::red);
+    });
+}
+
+void DBGrid::setColunasAlternadas(const QColor& cor) {
+    modelo_->corColunasAlternadas = cor;
+    viewport()->update();
 }
 
 void DBGrid::setEstiloLinha(std::function<void(int, EstiloLinha&)> estilo) {
@@ -222,6 +359,67 @@ QList<int> DBGrid::linhasSelecionadas() const {
     std::sort(linhas.begin(), linhas.end());
     return linhas;
 }
+
+void DBGrid::selecionaTudo() {
+    db::Query* q = query();
+    if (!q || !q->active()) return;
+    CursorEspera espera;
+    q->fetchAll();
+    selectAll();
+}
+
+QAction* DBGrid::criaItemSelecionaTudo(const QString& texto) {
+    auto* item = new QAction(texto, this);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addAction(item);
+    aoAcionar(item, [this] { selecionaTudo(); });
+    return item;
+}
+
+bool DBGrid::exatamenteUmaSelecionada(const QString& mensagem, const QString& titulo) const {
+    if (linhasSelecionadas().size() == 1) return true;
+    mostraMensagem(mensagem, titulo, Icone::Informacao);
+    return false;
+}
+
+QVariantList DBGrid::valoresSelecionados(const QString& campo) const {
+    QVariantList valores;
+    db::Query* q = query();
+    if (!q || !q->active()) return valores;
+    const int coluna = q->fieldByName(campo).index();
+    for (int linha : linhasSelecionadas()) valores << q->valueAt(linha, coluna);
+    return valores;
+}
+
+void DBGrid::setColunaMarca(const QString& campo) {
+    modelo_->campoMarca = campo;
+    modelo_->esqueceMarcas();
+    aplicaLarguras();
+}
+
+QList<int> DBGrid::linhasMarcadas() const {
+    QList<int> linhas;
+    // Rows not fetched yet carry their marks in their values.
+    if (db::Query* q = query(); q && q->active()) q->fetchAll();
+    for (int linha = 0; linha < modelo_->rowCount(); ++linha)
+        if (modelo_->marcada(linha)) linhas << linha;
+    return linhas;
+}
+
+void DBGrid::remarcaTodas(const std::function<bool(bool)>& novoValor) {
+    db::Query* q = query();
+    if (!q || !q->active() || modelo_->campoMarca.isEmpty()) return;
+    CursorEspera espera;
+    q->fetchAll();
+    setUpdatesEnabled(false);
+    const auto reativa = qScopeGuard([this] { setUpdatesEnabled(true); });
+    for (int linha = 0; linha < modelo_->rowCount(); ++linha)
+        modelo_->marca(linha, novoValor(modelo_->marcada(linha)));
+}
+
+void DBGrid::marcaTodas() { remarcaTodas([](bool) { return true; }); }
+void DBGrid::desmarcaTodas() { remarcaTodas([](bool) { return false; }); }
+void DBGrid::inverteMarcas() { remarcaTodas([](bool marcada) { return !marcada; }); }
 
 void DBGrid::linhaDaQueryMudou() {
     db::Query* q = query();

@@ -4,9 +4,13 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
 #include <functional>
+
+class QAction;
 
 // A grid over a query: rows are fetched as the grid shows them, the current
 // row follows the query's (and the other way round), titles can be clicked,
@@ -19,7 +23,7 @@ struct ColunaGrid {
     int largura = 0;        // 0: as Qt sizes it
     bool visivel = true;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
-    QString formato;        // empty: the field's display format
+    QString formato {};     // empty: the field's display format
 };
 
 // Colours of one row, as the window paints it (inactive rows in red, ...).
@@ -45,18 +49,37 @@ public:
     int colunaDoCampo(const QString& nome) const;
 
     std::function<void(int linha, EstiloLinha&)> estiloLinha;
+    // Odd columns painted in this colour where the row has no colour of its own.
+    QColor corColunasAlternadas;
+
+    // A check column over a 0/1 field: the marks start from the row's value and
+    // are kept here, by row, so the query is never changed nor written.
+    QString campoMarca;
+    bool marcada(int linha) const;
+    void marca(int linha, bool marcar);
+    void esqueceMarcas();
+
+    // Fields whose cells the user edits in place; `aoEditar` writes the value.
+    QSet<QString> camposEditaveis; // upper case
+    std::function<void(int linha, db::Field&, const QVariant&)> aoEditar;
+    bool somenteLeitura = false;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
 private:
     void ligaQuery();
     const ColunaGrid* coluna(int c) const;
+    bool ehColunaMarca(int c) const;
+    void deslocaMarcas(int aPartirDe, int delta);
 
+    QHash<int, bool> marcas_;
     QPointer<db::DataSource> fonte_;
     QPointer<db::Query> ligada_;
     QList<QMetaObject::Connection> conexoes_;
@@ -76,18 +99,51 @@ public:
     // Declares the columns (before or after the query opens).
     void defineColunas(const QList<ColunaGrid>& colunas);
     QList<ColunaGrid>& colunas() { return modelo_->colunas; }
-    void colunasAlteradas() { modelo_->colunasAlteradas(); }
+    void colunasAlteradas();
     db::Field* campoDaColuna(int coluna) const { return modelo_->campo(coluna); }
 
+    // Run-time column changes, by the column's position in defineColunas.
+    void setCampoDaColuna(int declarada, const QString& campo, const QString& titulo = {});
+    void setTituloDaColuna(int declarada, const QString& titulo);
+    void setColunaVisivel(int declarada, bool visivel);
+    // Width 0: the column stays declared (and keeps its position) but shows nothing.
+    void setLarguraDaColuna(int declarada, int largura);
+
     void setEstiloLinha(std::function<void(int linha, EstiloLinha&)> estilo);
+    // Rows the rule calls inactive are drawn in red; the selected row in white.
+    void setLinhaInativa(std::function<bool(db::Query&, int linha)> inativa);
+    // Odd columns tinted light yellow (or the colour given; invalid: none).
+    void setColunasAlternadas(const QColor& cor = QColor(255, 255, 225));
 
     // Grids edited in place honour it; view-only windows set and restore it.
     bool readOnly() const { return readOnly_; }
-    void setReadOnly(bool r) { readOnly_ = r; }
+    void setReadOnly(bool r) {
+        readOnly_ = r;
+        modelo_->somenteLeitura = r;
+    }
 
     // Several selected rows (rows of the query, ascending).
     void setSelecaoMultipla(bool multipla);
     QList<int> linhasSelecionadas() const;
+    // Selects every row of the query (fetching them all first).
+    void selecionaTudo();
+    // A pop-up item of the grid that selects every row.
+    QAction* criaItemSelecionaTudo(const QString& texto = QStringLiteral("Selecionar &Tudo"));
+    // True when exactly one row is selected; otherwise shows the message.
+    bool exatamenteUmaSelecionada(const QString& mensagem,
+                                  const QString& titulo = QStringLiteral("Informação")) const;
+    // The field's values in the selected rows, in row order.
+    QVariantList valoresSelecionados(const QString& campo) const;
+
+    // A check column over the field (see ModeloDataSet::campoMarca).
+    void setColunaMarca(const QString& campo);
+    bool marcada(int linha) const { return modelo_->marcada(linha); }
+    void marca(int linha, bool marcar) { modelo_->marca(linha, marcar); }
+    QList<int> linhasMarcadas() const; // fetches every row first
+    // Walk every row in the order shown, with the hourglass.
+    void marcaTodas();
+    void desmarcaTodas();
+    void inverteMarcas();
 
     // Enter moves to the next column, from the last to the first.
     void proximaColuna();
@@ -103,6 +159,9 @@ protected:
 private:
     void linhaDaQueryMudou();
     void linhaDoGridMudou(const QModelIndex& atual);
+    void aplicaLarguras();
+    void remarcaTodas(const std::function<bool(bool)>& novoValor);
+    QSet<int> larguraZero_; // declared positions shown with width 0
 
     ModeloDataSet* modelo_;
     QPointer<db::DataSource> fonte_;

@@ -129,14 +129,46 @@ void DBComboBox::setItensTexto(const QStringList& textos) {
     ItensComValor itens;
     for (const QString& t : textos)
         itens.append({t, t});
-    defineItens(itens);
+    setItens(itens);
 }
 
 void DBComboBox::setItens(const ItensComValor& itens) {
+    itensBase_ = itens;
+    montaItens();
+}
+
+void DBComboBox::setOutros(const QString& texto, QWidget* edit) {
+    textoOutros_ = texto;
+    editOutros_ = edit;
+    montaItens();
+}
+
+void DBComboBox::montaItens() {
+    ItensComValor itens = itensBase_;
+    if (!textoOutros_.isEmpty()) itens.append({textoOutros_, QVariant()});
     defineItens(itens);
 }
 
+bool DBComboBox::outrosSelecionado() const {
+    return !textoOutros_.isEmpty() && currentIndex() >= 0 && currentIndex() == count() - 1;
+}
+
+void DBComboBox::mostraCampo(db::Field* campo) {
+    ComboDeDados::mostraCampo(campo);
+    if (campo && !textoOutros_.isEmpty() && currentIndex() < 0) {
+        const QSignalBlocker bloqueio(this);
+        setCurrentIndex(count() - 1);
+    }
+    mostraEditOutros();
+}
+
+void DBComboBox::mostraEditOutros() {
+    if (editOutros_) editOutros_->setVisible(outrosSelecionado());
+}
+
 void DBComboBox::aposEscolha() {
+    mostraEditOutros();
+    if (outrosSelecionado() && editOutros_) editOutros_->setFocus(Qt::OtherFocusReason);
     if (const auto acao = OnChange) acao(this);
 }
 

@@ -68,11 +68,26 @@ public:
     void setItensTexto(const QStringList& textos);
     void setItens(const ItensComValor& itens);
 
+    // A last item standing for any value not listed (empty included): while it
+    // shows, `edit` (a free-text edit bound to the same field) is visible, and
+    // hidden otherwise; the user choosing it empties the field to be typed.
+    void setOutros(const QString& texto, QWidget* edit);
+    bool outrosSelecionado() const;
+
     // Runs after the user's choice reached the field.
     std::function<void(QObject* sender)> OnChange;
 
 protected:
     void aposEscolha() override;
+    void mostraCampo(db::Field* campo) override;
+
+private:
+    void montaItens();
+    void mostraEditOutros();
+
+    ItensComValor itensBase_;
+    QString textoOutros_;
+    QPointer<QWidget> editOutros_;
 };
 
 // A combo box listing the rows of a second data source: shows the list field,

@@ -206,6 +206,22 @@ TEST_F(Dataset, RollbackReturnsWrittenRowsToPending) {
     EXPECT_EQ(committedNames(), (QStringList{"Depois", "Porca"}));
 }
 
+TEST_F(Dataset, RowsWrittenInsideSomeoneElsesTransactionAreConfirmedByItsCommit) {
+    q->open();
+    q->append();
+    q->fieldByName(QStringLiteral("id")).setValue(30);
+    q->fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("Aninhada"));
+    db->startTransaction(); // another dataset's save
+    q->post();
+    q->applyUpdates();
+    db->commit();
+    EXPECT_FALSE(q->updatesPending());
+    db->startTransaction(); // a later failed save must not send the row again
+    db->rollback();
+    save();
+    EXPECT_EQ(committedNames(), (QStringList{"Parafuso", "Porca", "Aninhada"}));
+}
+
 TEST_F(Dataset, ModifyOfARowGoneElsewhereIsAnError) {
     q->open();
     test::connect()->exec(QStringLiteral("delete from public.ds_item where id = 1"));

@@ -1,0 +1,371 @@
+// Grids beyond the read-only list: several selected rows, a check column that
+// is never written, row and column colours, columns changed at run time and a
+// grid edited in place with a lookup in a cell.
+#include "framework/CabecalhoBandas.h"
+#include "framework/DBGrid.h"
+#include "framework/GradeEditavel.h"
+#include "framework/Janela.h"
+#include "framework/Mensagens.h"
+#include "support/TestDatabase.h"
+#include "db/Database.h"
+#include "db/Errors.h"
+#include "db/Query.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace korva;
+using namespace korva::ui;
+
+namespace {
+
+class Grades : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static bool criadas = false;
+        if (std::exchange(criadas, true)) return;
+        test::adminExec(QStringLiteral(
+            "CREATE TABLE public.grade_item (codigo numeric(6) PRIMARY KEY, nome varchar(40), "
+            "ativo numeric(1), sel numeric(1))"));
+        test::adminExec(QStringLiteral(
+            "INSERT INTO public.grade_item VALUES (1, 'ALFA', 1, 0), (2, 'BETA', 0, 1), "
+            "(3, 'GAMA', 1, 0), (4, 'DELTA', 1, 1), (5, 'EPSILON', 0, 0)"));
+        test::adminExec(QStringLiteral(
+            "CREATE TABLE public.grade_linha (id numeric(6) PRIMARY KEY, codigo_item numeric(6), "
+            "nome_item varchar(40))"));
+        test::adminExec(QStringLiteral("INSERT INTO public.grade_linha VALUES (10, NULL, NULL), (20, 1, 'ALFA')"));
+        test::adminExec(QStringLiteral("GRANT ALL ON public.grade_item TO PUBLIC"));
+        test::adminExec(QStringLiteral("GRANT ALL ON public.grade_linha TO PUBLIC"));
+    }
+
+    void SetUp() override {
+        db = test::sessionDatabase();
+        itens = std::make_unique<db::Query>(db.get());
+        itens->setSql(QStringLiteral("select codigo, nome, ativo, sel from public.grade_item order by codigo"));
+        itens->pageSize = 2; // the grid's actions must reach rows not fetched yet
+        fonte = std::make_unique<db::DataSource>(itens.get());
+        grade = std::make_unique<DBGrid>();
+        grade->setDataSource(fonte.get());
+        itens->open();
+    }
+
+    QList<int> codigos(const QList<int>& linhas) const {
+        QList<int> lista;
+        const int c = itens->fieldByName(QStringLiteral("codigo")).index();
+        for (int linha : linhas) lista << itens->valueAt(linha, c).toInt();
+        return lista;
+    }
+
+    QVariant celula(int linha, int coluna, int papel = Qt::DisplayRole) const {
+        return grade->model()->index(linha, coluna).data(papel);
+    }
+
+    std::unique_ptr<db::Database> db;
+    std::unique_ptr<db::Query> itens;
+    std::unique_ptr<db::DataSource> fonte;
+    std::unique_ptr<DBGrid> grade;
+};
+
+QMessageBox::StandardButton respondeOk(Mensagem&) { return QMessageBox::Ok; }
+
+TEST_F(Grades, SelectAllItemReachesEveryRowAndTheOneRowCheckSpeaksUp) {
+    grade->setSelecaoMultipla(true);
+    QAction* tudo = grade->criaItemSelecionaTudo(QStringLiteral("Selecciona&r Tudo"));
+    EXPECT_TRUE(grade->actions().contains(tudo));
+    EXPECT_EQ(grade->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    EscopoRespondedor r(respondeOk);
+    tudo->trigger();
+    EXPECT_EQ(codigos(grade->linhasSelecionadas()), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(grade->valoresSelecionados(QStringLiteral("CODIGO")).size(), 5);
+    EXPECT_FALSE(grade->exatamenteUmaSelecionada(QStringLiteral("Selecione um registro!!!")));
+    ASSERT_EQ(mensagensExibidas().size(), 1);
+    EXPECT_EQ(mensagensExibidas().at(0).texto, QStringLiteral("Selecione um registro!!!"));
+    EXPECT_EQ(mensagensExibidas().at(0).icone, Icone::Informacao);
+
+    grade->clearSelection();
+    EXPECT_FALSE(grade->exatamenteUmaSelecionada(QStringLiteral("Selecione um registro!!!")));
+    EXPECT_EQ(mensagensExibidas().size(), 2);
+
+    grade->selectRow(2);
+    EXPECT_TRUE(grade->exatamenteUmaSelecionada(QStringLiteral("Selecione um registro!!!")));
+    EXPECT_EQ(mensagensExibidas().size(), 2);
+    EXPECT_EQ(grade->valoresSelecionados(QStringLiteral("codigo")), (QVariantList{itens->valueAt(2, 0)}));
+    EXPECT_EQ(itens->recNo(), 2);
+}
+
+TEST_F(Grades, CheckColumnMarksRowsWithoutTouchingTheQuery) {
+    grade->setColunaMarca(QStringLiteral("SEL"));
+    const int sel = 3;
+    EXPECT_TRUE(grade->model()->flags(grade->model()->index(0, sel)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(grade->model()->flags(grade->model()->index(0, 1)) & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(celula(1, sel, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(celula(1, sel).toString().isEmpty());
+
+    // A click on the box, as the delegate sends it.
+    grade->model()->setData(grade->model()->index(0, sel), Qt::Checked, Qt::CheckStateRole);
+
+    struct Caso {
+        const char* acao;
+        std::function<void()> faz;
+        QList<int> marcados; // by code
+    };
+    const std::vector<Caso> casos = {
+        {"clicked", [] {}, {1, 2, 4}},
+        {"invert", [&] { grade->inverteMarcas(); }, {3, 5}},
+        {"select all", [&] { grade->marcaTodas(); }, {1, 2, 3, 4, 5}},
+        {"unselect all", [&] { grade->desmarcaTodas(); }, {}},
+        {"invert again", [&] { grade->inverteMarcas(); }, {1, 2, 3, 4, 5}},
+    };
+    for (const Caso& caso : casos) {
+        caso.faz();
+        EXPECT_EQ(codigos(grade->linhasMarcadas()), caso.marcados) << caso.acao;
+    }
+    EXPECT_EQ(itens->fetchedCount(), 5);
+    EXPECT_FALSE(itens->updatesPending());
+    EXPECT_EQ(itens->state(), db::DataSetState::Browse);
+    EXPECT_EQ(itens->valueAt(0, sel).toInt(), 0);
+
+    // Reading the rows again starts from their values.
+    itens->close();
+    itens->open();
+    itens->fetchAll();
+    EXPECT_EQ(codigos(grade->linhasMarcadas()), (QList<int>{2, 4}));
+
+    grade->setReadOnly(true);
+    EXPECT_FALSE(grade->model()->setData(grade->model()->index(0, sel), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(grade->marcada(0));
+}
+
+TEST_F(Grades, InactiveRowsInRedAndOddColumnsTinted) {
+    grade->setLinhaInativa([](db::Query& q, int linha) {
+        return q.valueAt(linha, q.fieldByName(QStringLiteral("ativo")).index()).toInt() != 1;
+    });
+    grade->setColunasAlternadas();
+    itens->fetchAll();
+    for (int linha = 0; linha < itens->fetchedCount(); ++linha) {
+        const bool inativa = itens->valueAt(linha, 2).toInt() != 1;
+        EXPECT_EQ(celula(linha, 0, Qt::ForegroundRole).value<QColor>(),
+                  inativa ? QColor(Qt::red) : QColor()) << linha;
+    }
+    EXPECT_EQ(grade->palette().color(QPalette::HighlightedText), QColor(Qt::white));
+    EXPECT_FALSE(celula(0, 0, Qt::BackgroundRole).isValid());
+    EXPECT_EQ(celula(0, 1, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 225));
+    EXPECT_FALSE(celula(0, 2, Qt::BackgroundRole).isValid());
+
+    // A row colour of the window's own wins over the tint.
+    grade->setEstiloLinha([](int linha, EstiloLinha& e) { if (linha == 0) e.fundo = Qt::green; });
+    EXPECT_EQ(celula(0, 1, Qt::BackgroundRole).value<QColor>(), QColor(Qt::green));
+}
+
+TEST_F(Grades, ColumnsChangeFieldTitleVisibilityAndWidthAtRunTime) {
+    grade->defineColunas({{.campo = QStringLiteral("codigo"), .titulo = QStringLiteral("Material"), .largura = 80},
+                          {.campo = QStringLiteral("nome"), .titulo = QStringLiteral("Nome")},
+                          {.campo = QStringLiteral("ativo"), .titulo = QStringLiteral("Ativo")},
+                          {.campo = QStringLiteral("sel"), .titulo = QStringLiteral("Sel")}});
+    auto titulo = [&](int c) { return grade->model()->headerData(c, Qt::Horizontal).toString(); };
+
+    grade->setCampoDaColuna(0, QStringLiteral("nome"), QStringLiteral("Produto"));
+    EXPECT_EQ(titulo(0), QStringLiteral("Produto"));
+    EXPECT_EQ(celula(0, 0).toString(), QStringLiteral("ALFA"));
+    EXPECT_EQ(grade->columnWidth(0), 80);
+
+    grade->setTituloDaColuna(1, QStringLiteral("Conta Contábil"));
+    EXPECT_EQ(titulo(1), QStringLiteral("Conta Contábil"));
+
+    grade->setColunaVisivel(1, false);
+    EXPECT_EQ(grade->model()->columnCount(), 3);
+    EXPECT_EQ(grade->campoDaColuna(1)->fieldName().toLower(), QStringLiteral("ativo"));
+
+    // Width 0 keeps the column where it is, so later changes by position still hold.
+    grade->setLarguraDaColuna(2, 0);
+    EXPECT_EQ(grade->model()->columnCount(), 3);
+    EXPECT_TRUE(grade->isColumnHidden(1));
+    grade->setColunaVisivel(1, true);
+    EXPECT_FALSE(grade->isColumnHidden(1));
+    EXPECT_TRUE(grade->isColumnHidden(2));
+    grade->setLarguraDaColuna(2, 50);
+    EXPECT_FALSE(grade->isColumnHidden(2));
+    EXPECT_EQ(grade->columnWidth(2), 50);
+}
+
+TEST_F(Grades, BandsSpanTheirColumnsAndFollowTheirWidths) {
+    QWidget janela;
+    auto* layout = new QVBoxLayout(&janela);
+    grade->setParent(&janela);
+    const auto devolve = qScopeGuard([&] { grade->setParent(nullptr); }); // the fixture owns it
+    auto* bandas = new CabecalhoBandas(grade.get(), {{QStringLiteral("Material"), 2}, {QStringLiteral("Aplicar"), 2}}, &janela);
+    layout->addWidget(bandas);
+    layout->addWidget(grade.get());
+    janela.resize(600, 300);
+    janela.show();
+    QApplication::processEvents();
+
+    // The band's edges are those of its first and last column titles.
+    auto bordaDoTitulo = [&](int c) {
+        return grade->horizontalHeader()->mapTo(&janela, QPoint(grade->horizontalHeader()->sectionViewportPosition(c), 0)).x();
+    };
+    auto confere = [&](int banda, int primeira, int ultima) {
+        const QRect r = bandas->retanguloDaBanda(banda);
+        EXPECT_EQ(bandas->mapTo(&janela, r.topLeft()).x(), bordaDoTitulo(primeira)) << banda;
+        EXPECT_EQ(bandas->mapTo(&janela, r.topRight()).x() + 1, bordaDoTitulo(ultima) + grade->columnWidth(ultima)) << banda;
+    };
+    confere(0, 0, 1);
+    confere(1, 2, 3);
+    grade->setColumnWidth(0, grade->columnWidth(0) + 40);
+    confere(0, 0, 1);
+    confere(1, 2, 3);
+    grade->setColumnHidden(1, true);
+    confere(0, 0, 0);
+
+    bandas->hide();
+    EXPECT_FALSE(bandas->isVisible());
+}
+
+// The lines of a record, whose item code is edited in place.
+class GradeEmEdicao : public Grades {
+protected:
+    void SetUp() override {
+        Grades::SetUp();
+        linhas = std::make_unique<db::Query>(db.get());
+        linhas->setSql(QStringLiteral("select id, codigo_item, nome_item from public.grade_linha order by id"));
+        upd.modifySql = {QStringLiteral("update public.grade_linha set codigo_item = :codigo_item, "
+                                        "nome_item = :nome_item where id = :OLD_id")};
+        linhas->updateObject = &upd;
+        fonteLinhas = std::make_unique<db::DataSource>(linhas.get());
+        lista = std::make_unique<DBGrid>(nullptr, QStringLiteral("grdLinhas"));
+        lista->setDataSource(fonteLinhas.get());
+        linhas->open();
+
+        edicao = new GradeEditavel(lista.get());
+        edicao->pesquisa(QStringLiteral("codigo_item"), [this] { ++pesquisas; return escolha; })
+            .validacao(QStringLiteral("codigo_item"), [this](db::Query& q, db::Field& codigo) {
+                // The description comes from the item; an unknown code is refused.
+                itens->fetchAll();
+                if (!itens->locate({QStringLiteral("codigo")}, {codigo.value()}))
+                    throw db::SilentAbort();
+                q.fieldByName(QStringLiteral("nome_item")).setValue(itens->fieldByName(QStringLiteral("nome")).value());
+            });
+        lista->setCurrentIndex(lista->model()->index(0, 1));
+    }
+
+    QVariant valor(int linha, const char* campo) const {
+        return linhas->valueAt(linha, linhas->fieldByName(QString::fromLatin1(campo)).index());
+    }
+
+    std::unique_ptr<db::Query> linhas;
+    db::UpdateSql upd;
+    std::unique_ptr<db::DataSource> fonteLinhas;
+    std::unique_ptr<DBGrid> lista;
+    GradeEditavel* edicao = nullptr;
+    QVariant escolha;
+    int pesquisas = 0;
+};
+
+TEST_F(GradeEmEdicao, OnlyDeclaredColumnsAreEditable) {
+    auto editavel = [&](int c) { return bool(lista->model()->flags(lista->model()->index(0, c)) & Qt::ItemIsEditable); };
+    EXPECT_FALSE(editavel(0));
+    EXPECT_TRUE(editavel(1));
+    EXPECT_FALSE(editavel(2));
+    lista->setReadOnly(true);
+    EXPECT_FALSE(editavel(1));
+    escolha = 3;
+    QTest::keyClick(lista.get(), Qt::Key_F3);
+    EXPECT_EQ(pesquisas, 0);
+}
+
+TEST_F(GradeEmEdicao, F3LookupFillsTheSiblingColumnAndPostsTheCachedRow) {
+    escolha = 3;
+    QTest::keyClick(lista.get(), Qt::Key_F3);
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(valor(0, "codigo_item").toInt(), 3);
+    EXPECT_EQ(valor(0, "nome_item").toString(), QStringLiteral("GAMA"));
+    EXPECT_EQ(linhas->state(), db::DataSetState::Browse);
+    EXPECT_TRUE(linhas->updatesPending());
+
+    // A cancelled lookup changes nothing; F3 elsewhere runs none.
+    escolha = QVariant();
+    QTest::keyClick(lista.get(), Qt::Key_F3);
+    EXPECT_EQ(valor(0, "codigo_item").toInt(), 3);
+    lista->setCurrentIndex(lista->model()->index(0, 2));
+    QTest::keyClick(lista.get(), Qt::Key_F3);
+    EXPECT_EQ(pesquisas, 2);
+}
+
+TEST_F(GradeEmEdicao, TypedCodeInTheCellEditorIsCheckedAndFillsTheRow) {
+    lista->show();
+    lista->setCurrentIndex(lista->model()->index(1, 1));
+    lista->edit(lista->currentIndex());
+    auto* texto = lista->findChild<QLineEdit*>(QStringLiteral("TextoCelula"));
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->text(), QStringLiteral("1"));
+    texto->selectAll();
+    QTest::keyClicks(texto, QStringLiteral("4"));
+    lista->setCurrentIndex(lista->model()->index(1, 2)); // leaving the cell commits it
+    EXPECT_EQ(valor(1, "codigo_item").toInt(), 4);
+    EXPECT_EQ(valor(1, "nome_item").toString(), QStringLiteral("DELTA"));
+    EXPECT_EQ(linhas->state(), db::DataSetState::Browse);
+
+    // An unknown code is refused before the post: the row stays in edit.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+    lista->setCurrentIndex(lista->model()->index(1, 1));
+    lista->edit(lista->currentIndex());
+    texto = lista->findChild<QLineEdit*>(QStringLiteral("TextoCelula"));
+    ASSERT_NE(texto, nullptr);
+    texto->selectAll();
+    QTest::keyClicks(texto, QStringLiteral("99"));
+    lista->setCurrentIndex(lista->model()->index(1, 2));
+    EXPECT_EQ(linhas->state(), db::DataSetState::Edit);
+    linhas->cancel();
+    EXPECT_EQ(valor(1, "codigo_item").toInt(), 4);
+}
+
+TEST_F(GradeEmEdicao, ButtonInTheCellRunsTheLookupInsteadOfTheTypedText) {
+    lista->show();
+    lista->edit(lista->currentIndex());
+    auto* texto = lista->findChild<QLineEdit*>(QStringLiteral("TextoCelula"));
+    auto* botao = lista->findChild<QToolButton*>(QStringLiteral("BotaoPesquisaCelula"));
+    ASSERT_NE(texto, nullptr);
+    ASSERT_NE(botao, nullptr);
+    QTest::keyClicks(texto, QStringLiteral("99"));
+    escolha = 2;
+    botao->click();
+    for (int espera = 0; espera < 200 && pesquisas == 0; ++espera) QTest::qWait(10);
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(valor(0, "codigo_item").toInt(), 2);
+    EXPECT_EQ(valor(0, "nome_item").toString(), QStringLiteral("BETA"));
+    EXPECT_EQ(linhas->state(), db::DataSetState::Browse);
+}
+
+// A window whose Enter rule moves through the grid's columns.
+class JanelaDeLinhas : public JanelaComBarra {
+public:
+    JanelaDeLinhas() : JanelaComBarra(nullptr, ModoEnter::ColunaDaGrade) {}
+};
+
+TEST_F(GradeEmEdicao, EnterInTheCellEditorAcceptsTheValueAndMovesToTheNextCell) {
+    JanelaDeLinhas janela;
+    (new QVBoxLayout(janela.Corpo))->addWidget(lista.get());
+    const auto devolve = qScopeGuard([&] { lista->setParent(nullptr); }); // the fixture owns it
+    janela.show();
+    QApplication::processEvents();
+    lista->setCurrentIndex(lista->model()->index(1, 1));
+    lista->edit(lista->currentIndex());
+    auto* texto = lista->findChild<QLineEdit*>(QStringLiteral("TextoCelula"));
+    ASSERT_NE(texto, nullptr);
+    texto->selectAll();
+    QTest::keyClicks(texto, QStringLiteral("5"));
+    QTest::keyClick(texto, Qt::Key_Return);
+    EXPECT_EQ(lista->currentIndex().column(), 2);
+    EXPECT_EQ(valor(1, "nome_item").toString(), QStringLiteral("EPSILON"));
+    EXPECT_EQ(linhas->state(), db::DataSetState::Browse);
+}
+
+} // namespace
