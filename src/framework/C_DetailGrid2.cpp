@@ -197,18 +197,24 @@ void TF_DetailGrid2::cancelaPendente() {
     if (editando(MainTable)) MainTable->cancel();
 }
 
-void TF_DetailGrid2::NovoRegistro(db::Query& MTable) {
-    MainTable = &MTable;
-    leRestricoes();
-    restauraEstados();
-    SaveObjectsNow = false;
-    Novo();
+// Shows the window modally as the editor of the row; a row still in insert or
+// edit when it closes is cancelled, whatever ended the run.
+void TF_DetailGrid2::abreEditando(db::Query& MTable) {
     struct CancelaAoSair {
         TF_DetailGrid2* janela;
         ~CancelaAoSair() { janela->cancelaPendente(); }
     } cancelaAoSair{this};
     const EscopoEditor editor(this, MTable);
     executa();
+}
+
+void TF_DetailGrid2::NovoRegistro(db::Query& MTable) {
+    MainTable = &MTable;
+    leRestricoes();
+    restauraEstados();
+    SaveObjectsNow = false;
+    Novo();
+    abreEditando(MTable);
 }
 
 void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
@@ -220,12 +226,7 @@ void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
     else if (!OnShow && showSalvo_) OnShow = *showSalvo_;
     SaveObjectsNow = NO_Update;
     Altera();
-    struct CancelaAoSair {
-        TF_DetailGrid2* janela;
-        ~CancelaAoSair() { janela->cancelaPendente(); }
-    } cancelaAoSair{this};
-    const EscopoEditor editor(this, MTable);
-    executa();
+    abreEditando(MTable);
 }
 
 void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {

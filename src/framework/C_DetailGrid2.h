@@ -112,6 +112,7 @@ protected:
     void restauraEstados();
     void tornaSomenteLeitura();
     void cancelaPendente();
+    void abreEditando(db::Query& MTable);
     // The delete after the user said yes.
     void excluiConfirmado(db::Query& MTable);
     // Runs `passos` in the session's transaction (started when none is open) and

@@ -2,6 +2,7 @@
 
 #include "ClienteHttp.h"
 #include "ConfiguracaoIntegracao.h"
+#include "db/Consulta.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -20,24 +21,7 @@ PreparacaoConexao& preparacaoInstalada() {
     return preparacao;
 }
 
-// A statement of a few rows, read whole.
-class Consulta {
-public:
-    Consulta(db::Database& db, const QStringList& linhas) : q_(&db) {
-        q_.pageSize = 0;
-        q_.sql() = linhas;
-    }
-    db::Query* operator->() { return &q_; }
-    void bind(const QString& nome, const QVariant& valor) { q_.paramByName(nome).setValue(valor); }
-    // The first column of the first row; null when there is no row.
-    QVariant primeiroValor() {
-        q_.open();
-        return q_.isEmpty() ? QVariant() : q_.field(0).value();
-    }
-
-private:
-    db::Query q_;
-};
+using db::Consulta;
 
 QString valorConninfo(const char* valor) {
     QString v = QString::fromUtf8(valor);

@@ -1,6 +1,7 @@
 #include "U_Funcoes.h"
 
 #include "db/Database.h"
+#include "db/Consulta.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -16,25 +17,7 @@ namespace korva::module {
 
 namespace {
 
-// A query for a statement of one or a few rows: read whole, no paging wrapper.
-class Consulta {
-public:
-    Consulta(Database& db, const QStringList& linhas) : q_(&db) {
-        q_.pageSize = 0;
-        q_.sql() = linhas;
-    }
-    db::Query* operator->() { return &q_; }
-    db::Query& operator*() { return q_; }
-    void bind(const QString& nome, const QVariant& valor) { q_.paramByName(nome).setValue(valor); }
-    // The first column of the first row; null when there is no row.
-    QVariant primeiroValor() {
-        q_.open();
-        return q_.isEmpty() ? QVariant() : q_.field(0).value();
-    }
-
-private:
-    db::Query q_;
-};
+using db::Consulta;
 
 QStringList instrucaoPorChave(const QString& tabela, const QString& campos,
                               const QString& campoChave, const QString& condicao) {
