@@ -29,6 +29,13 @@ QVariant Field::oldValue() const {
     return query_->originalValue(index_);
 }
 
+bool Field::valueChanged() const {
+    const QVariant atual = value();
+    const QVariant lido = oldValue();
+    if (atual.isNull() || lido.isNull()) return atual.isNull() != lido.isNull();
+    return atual != lido;
+}
+
 QString Field::asString() const {
     const QVariant v = value();
     if (v.isNull()) return {};

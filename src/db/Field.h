@@ -36,6 +36,8 @@ public:
     QVariant value() const;
     void setValue(const QVariant& value); // coerced to the field's type; "" is null
     QVariant oldValue() const;            // as read from the database (null for a new row)
+    // The value differs from the one read (null and a value differ).
+    bool valueChanged() const;
     bool isNull() const { return value().isNull(); }
     void clear() { setValue(QVariant()); }
 

@@ -426,9 +426,12 @@ void Query::cancel() {
     const int previous = current_;
     if (state_ == DataSetState::Insert) {
         rows_.erase(rows_.begin() + current_);
-        Q_EMIT rowsRemoved(previous, previous);
         const int back = beforeInsert_ >= 0 ? beforeInsert_ : current_;
         current_ = rows_.empty() ? -1 : std::clamp(back, 0, fetchedCount() - 1);
+        // A grid hearing of the removal may move to another row: the query
+        // must already be in browse on a row that exists.
+        state_ = DataSetState::Browse;
+        Q_EMIT rowsRemoved(previous, previous);
     } else {
         Row& row = *rows_[static_cast<size_t>(current_)];
         row.values = editSnapshot_;
@@ -438,7 +441,8 @@ void Query::cancel() {
     editSnapshot_.clear();
     for (Field* f : columns_) f->setModified(false);
     eof_ = bof_ = rows_.empty();
-    setState(DataSetState::Browse);
+    state_ = DataSetState::Browse;
+    Q_EMIT stateChanged();
     Q_EMIT currentChanged();
     fire(afterCancel);
 }

@@ -1,4 +1,5 @@
 #include "CampoPesquisa.h"
+#include "MensagensVariantes.h"
 
 #include "C_PesquisaGlobal.h"
 #include "C_PesquisaGlobal5.h"
@@ -25,21 +26,6 @@ bool vazioOuZero(const QVariant& codigo) {
     bool numero = false;
     const double valor = codigo.toDouble(&numero);
     return numero && valor == 0;
-}
-
-QString tituloDoTipo(Icone icone) {
-    switch (icone) {
-    case Icone::Aviso:
-        return QStringLiteral("Aviso");
-    case Icone::Erro:
-        return QStringLiteral("Erro");
-    case Icone::Pergunta:
-        return QStringLiteral("Confirmação");
-    case Icone::Informacao:
-    case Icone::Nenhum:
-        break;
-    }
-    return QStringLiteral("Informação");
 }
 
 // Writes a column of the record window's row, putting the row in edit only

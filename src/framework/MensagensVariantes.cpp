@@ -2,6 +2,21 @@
 
 namespace korva::ui {
 
+QString tituloDoTipo(Icone icone) {
+    switch (icone) {
+    case Icone::Aviso:
+        return QStringLiteral("Aviso");
+    case Icone::Erro:
+        return QStringLiteral("Erro");
+    case Icone::Pergunta:
+        return QStringLiteral("Confirmação");
+    case Icone::Informacao:
+    case Icone::Nenhum:
+        break;
+    }
+    return QStringLiteral("Informação");
+}
+
 void advertencia(const QString& texto, Icone icone) { mostraMensagem(texto, TituloAdvertencia, icone); }
 
 void informacao(const QString& texto) { mostraMensagem(texto, TituloInformacao, Icone::Informacao); }

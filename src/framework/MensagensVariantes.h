@@ -11,6 +11,10 @@ inline const QString TituloAdvertencia = QStringLiteral(".:: Advertência ::.");
 inline const QString TituloInformacao = QStringLiteral(".:: Informação ::.");
 inline const QString TituloErro = QStringLiteral(".:: Erro ::.");
 
+// The title a box of that icon has when the rule names none: "Erro", "Aviso",
+// "Informação", "Confirmação".
+QString tituloDoTipo(Icone icone);
+
 // ".:: Advertência ::." with the warning icon (some rules use the error icon).
 void advertencia(const QString& texto, Icone icone = Icone::Aviso);
 // ".:: Informação ::." with the information icon.

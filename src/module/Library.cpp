@@ -152,7 +152,7 @@ void Library::DBSync(pg_conn* handle) {
 }
 
 void Library::executaMaterial(bool modal) {
-    auto janela = std::make_unique<material::TF_Material>();
+    std::unique_ptr<material::TF_Material> janela(ui::cria<material::TF_Material>(database()));
     F_Material = janela.get();
 
     if (!modal) {
