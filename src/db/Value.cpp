@@ -1,5 +1,6 @@
 #include "Value.h"
 
+#include "DisplayFormat.h"
 #include "Errors.h"
 #include "SqlText.h"
 
@@ -7,6 +8,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <libpq-fe.h>
 
@@ -106,6 +108,9 @@ BoundValue bindValue(const QVariant& value) {
     case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
     case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
         b.data = valueLiteral(value).toLatin1();
+        // A fraction is a numeric: COALESCE(:x, 0) must not read it as an integer.
+        if (value.typeId() != QMetaType::Bool && (b.data.contains('.') || b.data.contains('e')))
+            b.type = NUMERICOID;
         return b;
     default: {
         const QString s = value.toString();
@@ -155,15 +160,21 @@ QVariant coerce(FieldType type, const QVariant& value) {
     case FieldType::Integer:
     case FieldType::Float: {
         if (value.typeId() == QMetaType::QString) {
-            QString s = value.toString().trimmed();
-            if (s.contains(u',')) { // typed the Brazilian way: 1.234,56
-                s.remove(u'.');
-                s.replace(u',', u'.');
-            }
-            bool ok = false;
-            const double d = s.toDouble(&ok);
-            if (!ok) throw Error(QStringLiteral("'%1' não é um valor numérico válido").arg(value.toString()));
-            if (type == FieldType::Integer || (d == static_cast<double>(static_cast<qlonglong>(d)) && !s.contains(u'.')))
+            // Read as the masks read typed text (pt-BR separators, sign, a
+            // trailing "%"). A whole-number field has no decimals, so its dots
+            // group thousands ("1.234" is 1234) and a fraction is refused
+            // rather than cut off.
+            const QString s = value.toString().trimmed();
+            bool digitos = false; // plain digits stay exact past a double's 15 digits
+            if (const qlonglong n = s.toLongLong(&digitos); digitos) return n;
+            double d = 0;
+            const bool inteiro = type == FieldType::Integer;
+            if (!(inteiro ? parseNumber(s, QStringLiteral(",0"), &d) : parseNumber(s, &d)))
+                throw Error(QStringLiteral("'%1' não é um valor numérico válido").arg(value.toString()));
+            const bool semFracao = d == std::trunc(d) && std::fabs(d) < 9.2e18;
+            if (inteiro && !semFracao)
+                throw Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(value.toString()));
+            if (semFracao && (inteiro || (!s.contains(u',') && !s.contains(u'.'))))
                 return static_cast<qlonglong>(d);
             return d;
         }

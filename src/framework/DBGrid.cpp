@@ -1,5 +1,6 @@
 #include "DBGrid.h"
 
+#include "EditorMemo.h"
 #include "Guard.h"
 #include "Janela.h"
 #include "Mensagens.h"
@@ -8,7 +9,9 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace korva::ui {
 
@@ -46,6 +49,7 @@ void ModeloDataSet::ligaQuery() {
         conexoes_ << connect(q, &db::Query::rowsRemoved, this, [this](int first, int last) {
             for (int r = first; r <= last; ++r) marcas_.remove(r);
             deslocaMarcas(last + 1, -(last - first + 1));
+            const QScopedValueRollback removendo(removendo_, true);
             beginRemoveRows({}, first, last);
             linhas_ = ligada_->fetchedCount();
             endRemoveRows();
@@ -75,6 +79,34 @@ bool valorUm(const QVariant& v) {
     return numero && d == 1.0;
 }
 
+// A stored value against a declared one: numbers by value (1 and 1.0 alike),
+// texts trimmed and in any letter case ('S' and 's').
+bool mesmoValor(const QVariant& valor, const QVariant& declarado) {
+    if (!valor.isValid() || valor.isNull()) return false;
+    bool n1 = false, n2 = false;
+    const double a = valor.toDouble(&n1);
+    const double b = declarado.toDouble(&n2);
+    if (n1 && n2) return a == b;
+    return valor.toString().trimmed().compare(declarado.toString().trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// A change the user makes in a cell goes through the dataset: a browsed row is
+// put in edit and posted after (a cached change; the window's save writes it),
+// a row already in edit stays so for the window to post.
+void gravaNaLinha(db::Field& campo, int linha, const QVariant& valor) {
+    db::Query& q = campo.dataSet();
+    if (q.recNo() != linha) q.moveTo(linha);
+    const bool navegando = q.state() == db::DataSetState::Browse;
+    if (navegando) q.edit();
+    campo.setValue(valor);
+    if (navegando) q.post();
+}
+
+QString umaLinha(QString texto) {
+    static const QRegularExpression quebras(QStringLiteral("[\\r\\n\\t]+"));
+    return texto.replace(quebras, QStringLiteral(" "));
+}
+
 } // namespace
 
 bool ModeloDataSet::ehColunaMarca(int c) const {
@@ -102,6 +134,29 @@ void ModeloDataSet::esqueceMarcas() {
     beginResetModel();
     marcas_.clear();
     endResetModel();
+}
+
+const ColunaMemo* ModeloDataSet::memoDaColuna(int c) const {
+    if (memos.isEmpty()) return nullptr;
+    const db::Field* f = campo(c);
+    if (!f) return nullptr;
+    const auto it = memos.constFind(f->fieldName().toUpper());
+    return it == memos.cend() ? nullptr : &it.value();
+}
+
+const ColunaMarcado* ModeloDataSet::marcadoDaColuna(int c) const {
+    if (marcados.isEmpty()) return nullptr;
+    const db::Field* f = campo(c);
+    if (!f) return nullptr;
+    const auto it = marcados.constFind(f->fieldName().toUpper());
+    return it == marcados.cend() ? nullptr : &it.value();
+}
+
+bool ModeloDataSet::marcadoNaLinha(int linha, int coluna) const {
+    const ColunaMarcado* m = marcadoDaColuna(coluna);
+    const db::Field* f = m ? campo(coluna) : nullptr;
+    if (!f || linha < 0 || linha >= linhas_) return false;
+    return mesmoValor(ligada_->valueAt(linha, f->index()), m->marcado);
 }
 
 void ModeloDataSet::colunasAlteradas() {
@@ -159,6 +214,15 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole) return marcada(index.row()) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole) return {};
     }
+    if (marcadoDaColuna(index.column())) {
+        const bool marcado = marcadoNaLinha(index.row(), index.column());
+        if (role == Qt::CheckStateRole) return marcado ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole) return marcado ? QStringLiteral("Marcado") : QStringLiteral("Desmarcado");
+        if (role == Qt::TextAlignmentRole && !coluna(index.column())) // words, even over a number
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    if (role == Qt::DisplayRole && memoDaColuna(index.column()))
+        return umaLinha(ligada_->valueAt(index.row(), f->index()).toString());
     switch (role) {
     case Qt::EditRole:
         return ligada_->valueAt(index.row(), f->index());
@@ -212,6 +276,8 @@ Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (!index.isValid() || somenteLeitura) return f;
     if (ehColunaMarca(index.column())) return f | Qt::ItemIsUserCheckable;
+    if (const ColunaMarcado* m = marcadoDaColuna(index.column()))
+        return m->somenteLeitura ? f : f | Qt::ItemIsUserCheckable;
     const db::Field* campoDaCelula = campo(index.column());
     if (campoDaCelula && aoEditar && camposEditaveis.contains(campoDaCelula->fieldName().toUpper()))
         f |= Qt::ItemIsEditable;
@@ -223,6 +289,12 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
     if (role == Qt::CheckStateRole && ehColunaMarca(index.column())) {
         marca(index.row(), value.toInt() == Qt::Checked);
         return true;
+    }
+    if (const ColunaMarcado* m = marcadoDaColuna(index.column()); m && role == Qt::CheckStateRole) {
+        if (m->somenteLeitura) return false;
+        const QVariant novo = value.toInt() == Qt::Checked ? m->marcado : m->desmarcado;
+        db::Field* f = campo(index.column());
+        return guard([&] { gravaNaLinha(*f, index.row(), novo); });
     }
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     db::Field* f = campo(index.column());
@@ -421,6 +493,32 @@ void DBGrid::marcaTodas() { remarcaTodas([](bool) { return true; }); }
 void DBGrid::desmarcaTodas() { remarcaTodas([](bool) { return false; }); }
 void DBGrid::inverteMarcas() { remarcaTodas([](bool marcada) { return !marcada; }); }
 
+void DBGrid::setColunaMemo(const QString& campo, bool somenteLeitura) {
+    modelo_->memos.insert(campo.toUpper(), ColunaMemo{somenteLeitura});
+    viewport()->update();
+}
+
+bool DBGrid::editaMemoAtual() {
+    const QModelIndex atual = currentIndex();
+    const ColunaMemo* memo = atual.isValid() ? modelo_->memoDaColuna(atual.column()) : nullptr;
+    db::Field* campo = memo ? modelo_->campo(atual.column()) : nullptr;
+    if (!campo) return false;
+    const bool somenteLeitura = readOnly_ || memo->somenteLeitura;
+    const QString titulo = modelo_->headerData(atual.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString texto = query()->valueAt(atual.row(), campo->index()).toString();
+    const auto novo = editaMemo(this, titulo, texto, somenteLeitura);
+    // The modal run may have closed or reopened the query meanwhile.
+    campo = modelo_->campo(atual.column());
+    if (novo && campo && atual.row() < modelo_->rowCount()) gravaNaLinha(*campo, atual.row(), *novo);
+    return true;
+}
+
+void DBGrid::setColunaMarcado(const QString& campo, const QVariant& marcado, const QVariant& desmarcado,
+                              bool somenteLeitura) {
+    modelo_->marcados.insert(campo.toUpper(), ColunaMarcado{marcado, desmarcado, somenteLeitura});
+    viewport()->update();
+}
+
 void DBGrid::linhaDaQueryMudou() {
     db::Query* q = query();
     if (!q || sincronizando_) return;
@@ -434,7 +532,7 @@ void DBGrid::linhaDaQueryMudou() {
 
 void DBGrid::linhaDoGridMudou(const QModelIndex& atual) {
     db::Query* q = query();
-    if (!q || sincronizando_ || !atual.isValid() || !q->active()) return;
+    if (!q || sincronizando_ || modelo_->removendoLinhas() || !atual.isValid() || !q->active()) return;
     if (atual.row() == q->recNo()) return;
     sincronizando_ = true;
     const bool ok = guard([&] { q->moveTo(atual.row()); });
@@ -451,10 +549,26 @@ void DBGrid::proximaColuna() {
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* e) {
+    const bool tecla = e->key() == Qt::Key_F2 || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool semModificador = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (tecla && semModificador && currentIndex().isValid() && modelo_->memoDaColuna(currentIndex().column())) {
+        e->accept();
+        guard([this] { editaMemoAtual(); });
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    // A double click on a memo cell shows its text instead of what the
+    // window does on a double click.
+    const QModelIndex onde = indexAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && onde.isValid() && modelo_->memoDaColuna(onde.column())) {
+        e->accept();
+        setCurrentIndex(onde);
+        guard([this] { editaMemoAtual(); });
+        return;
+    }
     QTableView::mouseDoubleClickEvent(e);
     Q_EMIT duploClique();
 }

@@ -26,6 +26,18 @@ struct ColunaGrid {
     QString formato {};     // empty: the field's display format
 };
 
+// A column over a long text: one line in the cell, the whole text in a pop-up.
+struct ColunaMemo {
+    bool somenteLeitura = false;
+};
+
+// A check column over a stored value ('1'/'0', 'S'/'N'...), shown in words.
+struct ColunaMarcado {
+    QVariant marcado;
+    QVariant desmarcado;
+    bool somenteLeitura = false;
+};
+
 // Colours of one row, as the window paints it (inactive rows in red, ...).
 struct EstiloLinha {
     QColor fundo;
@@ -59,10 +71,21 @@ public:
     void marca(int linha, bool marcar);
     void esqueceMarcas();
 
+    // Memo and worded check columns, by field name in upper case.
+    QHash<QString, ColunaMemo> memos;
+    QHash<QString, ColunaMarcado> marcados;
+    const ColunaMemo* memoDaColuna(int coluna) const;
+    const ColunaMarcado* marcadoDaColuna(int coluna) const;
+    bool marcadoNaLinha(int linha, int coluna) const;
+
     // Fields whose cells the user edits in place; `aoEditar` writes the value.
     QSet<QString> camposEditaveis; // upper case
     std::function<void(int linha, db::Field&, const QVariant&)> aoEditar;
     bool somenteLeitura = false;
+
+    // True while rows the query dropped leave the model: the view moves its
+    // current row then, but the query says which row is current.
+    bool removendoLinhas() const { return removendo_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -80,6 +103,7 @@ private:
     void deslocaMarcas(int aPartirDe, int delta);
 
     QHash<int, bool> marcas_;
+    bool removendo_ = false;
     QPointer<db::DataSource> fonte_;
     QPointer<db::Query> ligada_;
     QList<QMetaObject::Connection> conexoes_;
@@ -144,6 +168,21 @@ public:
     void marcaTodas();
     void desmarcaTodas();
     void inverteMarcas();
+
+    // A column over a long text: the cell shows it on one line; double click,
+    // F2 or Enter (where the window leaves Enter to the grid) on the cell shows
+    // the whole text in a pop-up editor, writable unless the grid or the column
+    // is read-only. Its OK writes the text into the row through the dataset.
+    // A double click on a memo cell is the memo's: duploClique is not emitted.
+    void setColunaMemo(const QString& campo, bool somenteLeitura = false);
+    // The pop-up of the current cell; false when the cell is no memo cell.
+    bool editaMemoAtual();
+    // A check column over a stored value, shown as "Marcado"/"Desmarcado" (any
+    // other value, null too, counts as unmarked). Where the grid and the column
+    // are editable, space or a click on the box writes the other value into
+    // the row through the dataset.
+    void setColunaMarcado(const QString& campo, const QVariant& marcado = 1,
+                          const QVariant& desmarcado = 0, bool somenteLeitura = false);
 
     // Enter moves to the next column, from the last to the first.
     void proximaColuna();

@@ -1,5 +1,7 @@
 #include "RotuloLink.h"
 
+#include "Guard.h"
+
 #include <QMouseEvent>
 
 namespace korva::ui {
@@ -39,9 +41,13 @@ void RotuloLink::mousePressEvent(QMouseEvent* e) {
 
 void RotuloLink::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
-    if (e->button() != Qt::LeftButton) return;
+    if (e->button() != Qt::LeftButton || !isEnabled()) return;
     pinta(QColor(0, 0, 128)); // navy
     if (rect().contains(e->position().toPoint())) emit clicado();
+}
+
+void aoClicar(RotuloLink* rotulo, std::function<void()> acao) {
+    QObject::connect(rotulo, &RotuloLink::clicado, rotulo, [acao = std::move(acao)] { guard(acao); });
 }
 
 } // namespace korva::ui

@@ -1,8 +1,10 @@
 // Grids beyond the read-only list: several selected rows, a check column that
-// is never written, row and column colours, columns changed at run time and a
-// grid edited in place with a lookup in a cell.
+// is never written, row and column colours, columns changed at run time, a
+// grid edited in place with a lookup in a cell, memo cells with their pop-up
+// and check columns shown in words.
 #include "framework/CabecalhoBandas.h"
 #include "framework/DBGrid.h"
+#include "framework/EditorMemo.h"
 #include "framework/GradeEditavel.h"
 #include "framework/Janela.h"
 #include "framework/Mensagens.h"
@@ -15,11 +17,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace korva;
 using namespace korva::ui;
@@ -41,6 +46,13 @@ protected:
             "CREATE TABLE public.grade_linha (id numeric(6) PRIMARY KEY, codigo_item numeric(6), "
             "nome_item varchar(40))"));
         test::adminExec(QStringLiteral("INSERT INTO public.grade_linha VALUES (10, NULL, NULL), (20, 1, 'ALFA')"));
+        test::adminExec(QStringLiteral(
+            "CREATE TABLE public.grade_obs (id numeric(6) PRIMARY KEY, observacao text, "
+            "aplicar numeric(1), ativo char(1))"));
+        test::adminExec(QStringLiteral(
+            "INSERT INTO public.grade_obs VALUES (1, E'Primeira linha\\nsegunda linha\\r\\nterceira', 1, 'S'), "
+            "(2, 'Curta', 0, 'N'), (3, NULL, NULL, NULL), (4, 'Outra', 2, 's')"));
+        test::adminExec(QStringLiteral("GRANT ALL ON public.grade_obs TO PUBLIC"));
         test::adminExec(QStringLiteral("GRANT ALL ON public.grade_item TO PUBLIC"));
         test::adminExec(QStringLiteral("GRANT ALL ON public.grade_linha TO PUBLIC"));
     }
@@ -144,6 +156,28 @@ TEST_F(Grades, CheckColumnMarksRowsWithoutTouchingTheQuery) {
     EXPECT_FALSE(grade->marcada(0));
 }
 
+// Cancelling a new row removes it under the grid: the query, not the grid,
+// says which row is current then.
+TEST_F(Grades, CancelledNewRowLeavesTheGridOnTheQuerysRow) {
+    grade->show();
+    itens->fetchAll();
+    int postagens = 0; // a cancel never posts the row it drops
+    itens->beforePost = [&](db::Query&) { ++postagens; };
+    for (const int antes : {4, 1}) {
+        itens->moveTo(antes);
+        itens->append();
+        ASSERT_EQ(grade->currentIndex().row(), 5);
+        itens->fieldByName(QStringLiteral("codigo")).setValue(9);
+        itens->cancel();
+        EXPECT_EQ(itens->state(), db::DataSetState::Browse) << antes;
+        EXPECT_EQ(itens->fetchedCount(), 5) << antes;
+        EXPECT_FALSE(itens->updatesPending()) << antes;
+        EXPECT_EQ(itens->recNo(), antes);
+        EXPECT_EQ(grade->currentIndex().row(), antes);
+    }
+    EXPECT_EQ(postagens, 0);
+}
+
 TEST_F(Grades, InactiveRowsInRedAndOddColumnsTinted) {
     grade->setLinhaInativa([](db::Query& q, int linha) {
         return q.valueAt(linha, q.fieldByName(QStringLiteral("ativo")).index()).toInt() != 1;
@@ -227,6 +261,198 @@ TEST_F(Grades, BandsSpanTheirColumnsAndFollowTheirWidths) {
 
     bandas->hide();
     EXPECT_FALSE(bandas->isVisible());
+}
+
+// Observations in memo cells and two check columns, over cached rows.
+class GradeDeTextos : public Grades {
+protected:
+    void SetUp() override {
+        Grades::SetUp();
+        obs = std::make_unique<db::Query>(db.get());
+        obs->setSql(QStringLiteral("select id, observacao, aplicar, ativo from public.grade_obs order by id"));
+        upd.modifySql = {QStringLiteral("update public.grade_obs set observacao = :observacao, "
+                                        "aplicar = :aplicar, ativo = :ativo where id = :OLD_id")};
+        obs->updateObject = &upd;
+        fonteObs = std::make_unique<db::DataSource>(obs.get());
+        grdObs = std::make_unique<DBGrid>(nullptr, QStringLiteral("Grid_Formula"));
+        grdObs->setDataSource(fonteObs.get());
+        grdObs->defineColunas({{.campo = QStringLiteral("id"), .titulo = QStringLiteral("Id")},
+                               {.campo = QStringLiteral("observacao"), .titulo = QStringLiteral("Observação EFD")},
+                               {.campo = QStringLiteral("aplicar"), .titulo = QStringLiteral(" Aplicar ")},
+                               {.campo = QStringLiteral("ativo"), .titulo = QStringLiteral("Ativo")}});
+        obs->open();
+    }
+
+    QVariant valor(int linha, const char* campo) const {
+        return obs->valueAt(linha, obs->fieldByName(QString::fromLatin1(campo)).index());
+    }
+    QString committed(int id, const char* coluna) const {
+        auto outra = test::connect();
+        return outra->exec(QStringLiteral("select %1 from public.grade_obs where id = %2")
+                               .arg(QString::fromLatin1(coluna)).arg(id))
+            .value(0, 0)
+            .toString();
+    }
+
+    std::unique_ptr<db::Query> obs;
+    db::UpdateSql upd;
+    std::unique_ptr<db::DataSource> fonteObs;
+    std::unique_ptr<DBGrid> grdObs;
+};
+
+TEST_F(GradeDeTextos, MemoCellShowsOneLineAndThePopUpTheWholeTextWritingOnlyWhereEditable) {
+    grdObs->resize(600, 200);
+    grdObs->show();
+    QApplication::processEvents();
+    const QString inteiro = valor(0, "observacao").toString();
+    grdObs->setColunaMemo(QStringLiteral("observacao"));
+    EXPECT_EQ(grdObs->model()->index(0, 1).data().toString(),
+              QStringLiteral("Primeira linha segunda linha terceira"));
+    // The editor shows line breaks its own way.
+    auto comoMostrado = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
+
+    enum class Abre { DuploClique, F2, Enter };
+    const struct {
+        const char* nome;
+        bool gradeSomenteLeitura;
+        bool colunaSomenteLeitura;
+        Abre abre;
+        QMessageBox::StandardButton resposta;
+        bool grava;
+    } casos[] = {
+        {"read-only grid", true, false, Abre::DuploClique, QMessageBox::Ok, false},
+        {"read-only column", false, true, Abre::F2, QMessageBox::Ok, false},
+        {"cancelled", false, false, Abre::Enter, QMessageBox::Cancel, false},
+        {"editable, double click", false, false, Abre::DuploClique, QMessageBox::Ok, true},
+        {"editable, F2", false, false, Abre::F2, QMessageBox::Ok, true},
+    };
+    int duplos = 0;
+    QObject::connect(grdObs.get(), &DBGrid::duploClique, [&] { ++duplos; });
+    const QString novo = QStringLiteral("Texto novo\nsegunda linha");
+    for (const auto& c : casos) {
+        grdObs->setReadOnly(c.gradeSomenteLeitura);
+        grdObs->setColunaMemo(QStringLiteral("OBSERVACAO"), c.colunaSomenteLeitura);
+        grdObs->setCurrentIndex(grdObs->model()->index(0, 0));
+        const QString antes = valor(0, "observacao").toString();
+        QString visto;
+        bool somenteLeitura = false;
+        int largura = 0;
+        EscopoRespondedor r([&](Mensagem& m) {
+            auto* editor = dynamic_cast<EditorMemo*>(m.janela);
+            if (!editor) return QMessageBox::Cancel;
+            visto = editor->Memo->toPlainText();
+            somenteLeitura = editor->Memo->isReadOnly();
+            largura = editor->width();
+            EXPECT_EQ(editor->windowTitle(), QStringLiteral("Observação EFD")) << c.nome;
+            editor->Memo->selectAll();
+            QTest::keyClicks(editor->Memo, QStringLiteral("Texto novo"));
+            QTest::keyClick(editor->Memo, Qt::Key_Return);
+            QTest::keyClicks(editor->Memo, QStringLiteral("segunda linha"));
+            return c.resposta;
+        });
+        const QModelIndex celula = grdObs->model()->index(0, 1);
+        switch (c.abre) {
+        case Abre::DuploClique:
+            QTest::mouseDClick(grdObs->viewport(), Qt::LeftButton, {}, grdObs->visualRect(celula).center());
+            break;
+        case Abre::F2:
+        case Abre::Enter:
+            grdObs->setCurrentIndex(celula);
+            QTest::keyClick(grdObs.get(), c.abre == Abre::F2 ? Qt::Key_F2 : Qt::Key_Return);
+            break;
+        }
+        ASSERT_EQ(mensagensExibidas().size(), 1) << c.nome;
+        EXPECT_EQ(visto, comoMostrado(antes)) << c.nome;
+        EXPECT_EQ(somenteLeitura, c.gradeSomenteLeitura || c.colunaSomenteLeitura) << c.nome;
+        EXPECT_EQ(largura, 660) << c.nome;
+        EXPECT_EQ(valor(0, "observacao").toString(), c.grava ? novo : antes) << c.nome;
+        EXPECT_EQ(obs->updatesPending(), c.grava) << c.nome;
+        EXPECT_EQ(obs->state(), db::DataSetState::Browse) << c.nome;
+        if (c.grava) obs->cancelUpdates();
+    }
+    EXPECT_EQ(duplos, 0); // a double click on a memo cell is the memo's
+    EXPECT_EQ(valor(0, "observacao").toString(), inteiro);
+
+    // What the pop-up wrote is what the save writes.
+    EscopoRespondedor r([](Mensagem& m) {
+        static_cast<EditorMemo*>(m.janela)->Memo->setPlainText(QStringLiteral("Gravada"));
+        return QMessageBox::Ok;
+    });
+    grdObs->setCurrentIndex(grdObs->model()->index(2, 1)); // a null text
+    ASSERT_TRUE(grdObs->editaMemoAtual());
+    db::Transaction t(*db);
+    obs->applyUpdates();
+    t.commit();
+    obs->commitUpdates();
+    EXPECT_EQ(committed(3, "observacao"), QStringLiteral("Gravada"));
+    EXPECT_EQ(committed(1, "observacao"), inteiro);
+
+    // Elsewhere F2 and the double click are the grid's own.
+    grdObs->setCurrentIndex(grdObs->model()->index(0, 0));
+    EXPECT_FALSE(grdObs->editaMemoAtual());
+    QTest::mouseDClick(grdObs->viewport(), Qt::LeftButton, {}, grdObs->visualRect(grdObs->model()->index(1, 0)).center());
+    EXPECT_EQ(duplos, 1);
+    EXPECT_EQ(mensagensExibidas().size(), 1);
+}
+
+TEST_F(GradeDeTextos, CheckColumnsShowTheirValuesInWordsAndSpaceWritesTheOtherValue) {
+    grdObs->setColunaMarcado(QStringLiteral("aplicar"));
+    grdObs->setColunaMarcado(QStringLiteral("ATIVO"), QStringLiteral("S"), QStringLiteral("N"));
+    const int aplicar = 2, ativo = 3;
+    const struct {
+        int linha;
+        const char* aplicar; // as shown
+        const char* ativo;
+    } mostrados[] = {
+        {0, "Marcado", "Marcado"},       // 1, 'S'
+        {1, "Desmarcado", "Desmarcado"}, // 0, 'N'
+        {2, "Desmarcado", "Desmarcado"}, // null, null
+        {3, "Desmarcado", "Marcado"},    // 2, 's'
+    };
+    for (const auto& m : mostrados) {
+        for (const auto& [coluna, texto] : {std::pair{aplicar, m.aplicar}, std::pair{ativo, m.ativo}}) {
+            const QModelIndex i = grdObs->model()->index(m.linha, coluna);
+            EXPECT_EQ(i.data().toString(), QString::fromLatin1(texto)) << m.linha << " " << coluna;
+            EXPECT_EQ(i.data(Qt::CheckStateRole).toInt(), texto[0] == 'M' ? Qt::Checked : Qt::Unchecked);
+            EXPECT_TRUE(grdObs->model()->flags(i) & Qt::ItemIsUserCheckable);
+        }
+    }
+
+    grdObs->show();
+    auto espaco = [&](int linha, int coluna) {
+        grdObs->setCurrentIndex(grdObs->model()->index(linha, coluna));
+        QTest::keyClick(grdObs.get(), Qt::Key_Space);
+    };
+    const struct {
+        int linha, coluna;
+        QVariant gravado;
+        const char* mostrado;
+    } toques[] = {
+        {2, aplicar, 1, "Marcado"},    // null marks
+        {2, aplicar, 0, "Desmarcado"},
+        {3, aplicar, 1, "Marcado"},    // any other value marks too
+        {1, ativo, QStringLiteral("S"), "Marcado"},
+        {0, ativo, QStringLiteral("N"), "Desmarcado"},
+    };
+    for (const auto& t : toques) {
+        espaco(t.linha, t.coluna);
+        const QModelIndex i = grdObs->model()->index(t.linha, t.coluna);
+        EXPECT_EQ(i.data(Qt::EditRole).toString(), t.gravado.toString()) << t.linha << " " << t.coluna;
+        EXPECT_EQ(i.data().toString(), QString::fromLatin1(t.mostrado)) << t.linha << " " << t.coluna;
+        EXPECT_EQ(obs->state(), db::DataSetState::Browse);
+    }
+    EXPECT_TRUE(obs->updatesPending());
+    obs->cancelUpdates();
+
+    // Read-only grid or column: shown, never changed.
+    grdObs->setColunaMarcado(QStringLiteral("ATIVO"), QStringLiteral("S"), QStringLiteral("N"), true);
+    espaco(0, ativo);
+    EXPECT_FALSE(grdObs->model()->flags(grdObs->model()->index(0, ativo)) & Qt::ItemIsUserCheckable);
+    grdObs->setReadOnly(true);
+    espaco(0, aplicar);
+    EXPECT_EQ(valor(0, "aplicar").toInt(), 1);
+    EXPECT_EQ(valor(0, "ativo").toString(), QStringLiteral("S"));
+    EXPECT_FALSE(obs->updatesPending());
 }
 
 // The lines of a record, whose item code is edited in place.

@@ -1,6 +1,9 @@
 // The number masks of the suite, shown and read back with the Brazilian
-// separators, and a numeric edit reading the text its own mask showed.
+// separators, and a numeric edit reading the text its own mask showed; typed
+// text given to a numeric field is read by the same rule.
 #include "db/DisplayFormat.h"
+#include "db/Errors.h"
+#include "db/Value.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -102,5 +105,45 @@ TEST(MascarasIdaEVolta, TextoExibidoVoltaAoValor) {
         }
     }
 }
+
+struct Conversao {
+    FieldType tipo;
+    const char* texto;
+    QVariant esperado; // invalid: refused
+};
+
+class ConversaoNumeros : public ::testing::TestWithParam<Conversao> {};
+
+TEST_P(ConversaoNumeros, TextoDigitadoNoCampo) {
+    const Conversao& c = GetParam();
+    const QString texto = QString::fromUtf8(c.texto);
+    if (!c.esperado.isValid()) {
+        EXPECT_THROW(coerce(c.tipo, texto), Error) << c.texto;
+        return;
+    }
+    const QVariant v = coerce(c.tipo, texto);
+    EXPECT_EQ(v.typeId(), c.esperado.typeId()) << c.texto;
+    if (c.esperado.typeId() == QMetaType::Double) {
+        EXPECT_DOUBLE_EQ(v.toDouble(), c.esperado.toDouble()) << c.texto;
+    } else {
+        EXPECT_EQ(v.toLongLong(), c.esperado.toLongLong()) << c.texto;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConversaoNumeros,
+    ::testing::Values(
+        Conversao{FieldType::Float, "1.234,56", 1234.56}, Conversao{FieldType::Float, "-1.234,5", -1234.5},
+        Conversao{FieldType::Float, "1234.56", 1234.56}, Conversao{FieldType::Float, "5", 5LL},
+        Conversao{FieldType::Float, "12,50 %", 12.5}, Conversao{FieldType::Float, "1.234.567", 1234567.0},
+        Conversao{FieldType::Float, "12.34,5", {}}, Conversao{FieldType::Float, "1,2,3", {}},
+        Conversao{FieldType::Float, "nan", {}}, Conversao{FieldType::Float, "inf", {}},
+        Conversao{FieldType::Float, "abc", {}},
+        // Whole numbers: dots group thousands; a fraction is refused, not cut off.
+        Conversao{FieldType::Integer, " 7 ", 7LL}, Conversao{FieldType::Integer, "-42", -42LL},
+        Conversao{FieldType::Integer, "1.234", 1234LL}, Conversao{FieldType::Integer, "1.234,00", 1234LL},
+        Conversao{FieldType::Integer, "12345678901234567", 12345678901234567LL},
+        Conversao{FieldType::Integer, "1,5", {}}, Conversao{FieldType::Integer, "1.5", {}},
+        Conversao{FieldType::Integer, "x1", {}}));
 
 } // namespace

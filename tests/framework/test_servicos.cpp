@@ -1,6 +1,6 @@
 // The window services the registry windows share: lookup-field variants,
 // unbound lookups, message variants, the dialog without a dataset, registry
-// buttons, page rules, row walks, event timing, keys and files.
+// buttons, page rules, row walks, event timing, keys, files and the link label.
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -9,9 +9,11 @@
 #include "framework/CampoPesquisa.h"
 #include "framework/CampoPesquisaLivre.h"
 #include "framework/DBControls.h"
+#include "framework/Guard.h"
 #include "framework/JanelaSemTabela.h"
 #include "framework/Mensagens.h"
 #include "framework/MensagensVariantes.h"
+#include "framework/RotuloLink.h"
 #include "framework/ServicosCadastro.h"
 #include "framework/ServicosEventos.h"
 #include "framework/ServicosPaginas.h"
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -615,6 +618,99 @@ TEST(Arquivos, FileDialogRunsThroughTheMessageServiceAndCancelChoosesNothing) {
     ASSERT_EQ(ui::mensagensExibidas().size(), 1);
     EXPECT_EQ(ui::mensagensExibidas()[0].titulo, QStringLiteral("Anexar"));
     EXPECT_EQ(ui::mensagensExibidas()[0].texto, QStringLiteral("SomentePDF (*.pdf)"));
+}
+
+TEST(Arquivos, ChosenFileIsReturnedAndItsContentOpensFromAPrivateFolder) {
+    QTemporaryDir origem;
+    ASSERT_TRUE(origem.isValid());
+    const QByteArray dados("%PDF-1.4 ficha");
+    const QString existente = origem.filePath(QStringLiteral("ficha tecnica.pdf"));
+    ui::gravaArquivo(existente, dados);
+    const struct {
+        const char* nome;
+        bool abrir;
+        QString arquivo;
+    } casos[] = {
+        {"open an existing file", true, existente},
+        {"save under a new name", false, origem.filePath(QStringLiteral("copia.pdf"))},
+    };
+    for (const auto& c : casos) {
+        ui::EscopoRespondedor r([&](ui::Mensagem& m) {
+            auto* dialogo = qobject_cast<QFileDialog*>(m.janela);
+            if (!dialogo) return QMessageBox::Cancel;
+            if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nome->clearFocus(); // a focused name box ignores selectFile
+            dialogo->selectFile(c.arquivo);
+            QMetaObject::invokeMethod(dialogo, "accept"); // what its own button runs
+            return QMessageBox::Ok;
+        });
+        const auto escolhido =
+            c.abrir ? ui::escolheArquivoParaAbrir(nullptr, QStringLiteral("Anexar"), QStringLiteral("SomentePDF (*.pdf)"))
+                    : ui::escolheArquivoParaGravar(nullptr, QStringLiteral("Salvar"), QStringLiteral("SomentePDF (*.pdf)"));
+        ASSERT_TRUE(escolhido.has_value()) << c.nome;
+        EXPECT_EQ(QFileInfo(*escolhido).absoluteFilePath(), QFileInfo(c.arquivo).absoluteFilePath()) << c.nome;
+    }
+
+    // The chosen file's content is shown from a private folder of its own,
+    // under its base name: never the chosen path itself, never a shell.
+    Abridor abridor;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
+    const auto tiraAbridor = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    const QString aberto = ui::abreConteudo(ui::leArquivo(existente), existente, QStringLiteral("pdf"));
+    EXPECT_EQ(abridor.abertos, (QList<QUrl>{QUrl::fromLocalFile(aberto)}));
+    EXPECT_EQ(QFileInfo(aberto).fileName(), QStringLiteral("ficha tecnica.pdf"));
+    EXPECT_NE(QFileInfo(aberto).absolutePath(), QFileInfo(origem.path()).absoluteFilePath());
+    EXPECT_EQ(ui::leArquivo(aberto), dados);
+}
+
+TEST(RotuloLink, ClickRunsTheActionThroughTheGuardAndADisabledLabelDoesNothing) {
+    ui::RotuloLink rotulo;
+    rotulo.setText(QStringLiteral("Visualizar"));
+    rotulo.resize(120, 20);
+    rotulo.show();
+    QStringList erros;
+    ui::instalaTratadorErro([&](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    const auto tiraTratador = qScopeGuard([] { ui::instalaTratadorErro({}); });
+    int execucoes = 0;
+    std::function<void()> comportamento;
+    ui::aoClicar(&rotulo, [&] {
+        ++execucoes;
+        if (comportamento) comportamento();
+    });
+
+    const struct {
+        const char* nome;
+        bool habilitado;
+        std::function<void()> faz;
+        int execucoes;
+        QStringList erros;
+    } casos[] = {
+        {"runs", true, {}, 1, {}},
+        {"a failure goes to the error handler", true, [] { throw db::Error(QStringLiteral("Falhou")); }, 2,
+         {QStringLiteral("Falhou")}},
+        {"a silent abort says nothing", true, [] { throw db::SilentAbort(); }, 3, {QStringLiteral("Falhou")}},
+        {"disabled", false, {}, 3, {QStringLiteral("Falhou")}},
+    };
+    for (const auto& c : casos) {
+        rotulo.setEnabled(c.habilitado);
+        comportamento = c.faz;
+        QTest::mouseClick(&rotulo, Qt::LeftButton);
+        EXPECT_EQ(execucoes, c.execucoes) << c.nome;
+        EXPECT_EQ(erros, c.erros) << c.nome;
+    }
+
+    // Bold and underlined under the mouse, red while pressed, navy after.
+    rotulo.setEnabled(true);
+    QEnterEvent entra(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&rotulo, &entra);
+    EXPECT_TRUE(rotulo.font().bold() && rotulo.font().underline());
+    QTest::mousePress(&rotulo, Qt::LeftButton);
+    EXPECT_EQ(rotulo.palette().color(QPalette::WindowText), QColor(Qt::red));
+    QTest::mouseRelease(&rotulo, Qt::LeftButton);
+    EXPECT_EQ(rotulo.palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QEvent sai(QEvent::Leave);
+    QApplication::sendEvent(&rotulo, &sai);
+    EXPECT_FALSE(rotulo.font().bold() || rotulo.font().underline());
 }
 
 } // namespace

@@ -101,18 +101,10 @@ void IntegracaoTeste::SetUpTestSuite() {
             ambiente->pasta.filePath(QStringLiteral("integracao.ini")).toUtf8());
     escreveConfiguracao(configuracaoPadrao());
 
-    // The registries are not in the schema yet: the test brings the columns it reads.
+    // An item of its own family and group, with codes far from the demo's; the
+    // unit and the warehouse stay empty on purpose.
     for (const char* sql :
-         {"CREATE TABLE IF NOT EXISTS korva_mat.familia (codigo_familia numeric NOT NULL, "
-          "  nome varchar(100))",
-          "CREATE TABLE IF NOT EXISTS korva_mat.grupo (codigo_grupo numeric NOT NULL, "
-          "  codigo_familia numeric, nome varchar(100))",
-          "CREATE TABLE IF NOT EXISTS korva_mat.material (codigo_material numeric NOT NULL, "
-          "  nome varchar(100), tipo_material varchar(1), codigo_unidade_medida varchar(6), "
-          "  codigo_almoxarifado numeric, codigo_familia numeric, codigo_grupo numeric)",
-          "GRANT SELECT, INSERT, UPDATE, DELETE ON korva_mat.familia, korva_mat.grupo, "
-          "  korva_mat.material TO korva_user",
-          "DELETE FROM korva_mat.material WHERE codigo_material BETWEEN 970000 AND 979999",
+         {"DELETE FROM korva_mat.material WHERE codigo_material BETWEEN 970000 AND 979999",
           "DELETE FROM korva_mat.grupo WHERE codigo_grupo = 9702",
           "DELETE FROM korva_mat.familia WHERE codigo_familia = 9701",
           "INSERT INTO korva_mat.familia (codigo_familia, nome) VALUES (9701, 'Metais')",

@@ -160,7 +160,10 @@ protected:
     void SetUp() override {
         agora = QDateTime(QDate(2025, 3, 10), QTime(14, 0));
         biblioteca().relogioLocal = [this] { return agora; };
+        // The main window reads the registry when it is created.
+        ASSERT_EQ(fronteira::DBSync(host.c), 0) << fronteira::UltimoErro();
     }
+    ConexaoHost host{test::conninfo()};
     void servidorDefasado(qint64 ms) {
         biblioteca().relogioServidor = [this, ms] { return agora.addMSecs(ms); };
     }
@@ -223,7 +226,9 @@ TEST_F(JanelaPrincipal, ModelessWindowsSkipTheClockAndLiveUntilLibExit) {
 }
 
 TEST_F(JanelaPrincipal, ModalWithoutDatabaseShowsTheErrorAndReturnsIt) {
-    // No DBSync: reading the server clock fails, which is shown and returned.
+    // A refused DBSync leaves the module detached: the window's first read
+    // fails, which is shown and returned.
+    EXPECT_NE(fronteira::DBSync(nullptr), 0);
     fronteira::executa_material(true);
     const QString erro = QString::fromUtf8(fronteira::UltimoErro());
     EXPECT_TRUE(erro.contains(QStringLiteral("não está conectado"))) << qPrintable(erro);
