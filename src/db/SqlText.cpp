@@ -55,6 +55,22 @@ QString valueLiteral(const QVariant& value) {
     }
 }
 
+qsizetype lastTopLevelMarker(const QString& text, const QString& marker) {
+    const qsizetype pos = text.lastIndexOf(marker);
+    if (pos < 0) return -1;
+    // After a marker of a wrapped statement comes a parenthesis it did not open.
+    int level = 0;
+    bool quoted = false;
+    for (qsizetype i = pos; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'') quoted = !quoted;
+        else if (quoted) continue;
+        else if (c == u'(') ++level;
+        else if (c == u')' && --level < 0) return -1;
+    }
+    return pos;
+}
+
 QString quoteIdentifier(const QString& name) {
     QString out = name;
     out.replace(u'"', QStringLiteral("\"\""));

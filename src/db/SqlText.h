@@ -25,6 +25,10 @@ QString valueLiteral(const QVariant& value);
 // "name" with embedded double quotes doubled.
 QString quoteIdentifier(const QString& name);
 
+// Position of the last `marker` of the statement itself (not of a statement
+// wrapped inside it in parentheses); -1 when there is none.
+qsizetype lastTopLevelMarker(const QString& text, const QString& marker);
+
 // A statement with its named parameters (":name") replaced by positional ones
 // ("$1"). A name used twice maps to the same position. "::" casts, text in
 // single or double quotes, dollar-quoted text and comments are left alone.

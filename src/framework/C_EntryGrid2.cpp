@@ -174,21 +174,6 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
 
 namespace {
 
-// True when the text after `pos` closes a parenthesis it did not open: the
-// marker there belongs to a statement wrapped inside another.
-bool dentroDeSubconsulta(const QString& texto, qsizetype pos) {
-    int nivel = 0;
-    bool aspas = false;
-    for (qsizetype i = pos; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (c == u'\'') aspas = !aspas;
-        else if (aspas) continue;
-        else if (c == u'(') ++nivel;
-        else if (c == u')' && --nivel < 0) return true;
-    }
-    return false;
-}
-
 // Rewrites the ordering after the marker line (or wraps the statement) and
 // reopens; `alterna` toggles ascending/descending on repeated clicks.
 void ordenaPorColuna(DBGrid* grade, int coluna, bool alterna) {
@@ -205,8 +190,8 @@ void ordenaPorColuna(DBGrid* grade, int coluna, bool alterna) {
                       : QStringLiteral(" ASC /* ORDER ASC */");
     }
     // The last marker: a filtered statement carries the base's own inside it.
-    const qsizetype marca = texto.lastIndexOf(QStringLiteral("/* Clausula ORDER BY */"));
-    if (marca >= 0 && !dentroDeSubconsulta(texto, marca)) texto.truncate(marca);
+    const qsizetype marca = db::lastTopLevelMarker(texto, QStringLiteral("/* Clausula ORDER BY */"));
+    if (marca >= 0) texto.truncate(marca);
     else texto = QStringLiteral("SELECT * FROM (") + texto + QStringLiteral(") X");
     if (!texto.endsWith(u'\n')) texto += u'\n';
     texto += QStringLiteral("/* Clausula ORDER BY */\nORDER BY ") + nome + direcao;

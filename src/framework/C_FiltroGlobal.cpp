@@ -581,9 +581,17 @@ void TF_FiltroGlobal::B_OKClick() {
     const QString ordem = ListFieldOrderSelect->count() > 0
                               ? AjustaOrdemDecrescente(textoOrdenacao().trimmed())
                               : QString();
+    // The list's own order goes outside the wrapper, so the server filters
+    // first and sorts what is left; an order chosen here replaces it.
+    QString principal = SQL_MAINTABLE;
+    QString ordemPrincipal;
+    if (const qsizetype marca = db::lastTopLevelMarker(principal, marcadorOrderBy); marca >= 0) {
+        ordemPrincipal = u'\n' + principal.mid(marca);
+        principal.truncate(marca);
+    }
     const QString clausulaOrdem =
-        ordem.isEmpty() ? QString() : marcadorOrderBy + QStringLiteral(" order by ") + ordem;
-    const QString base = QStringLiteral("SELECT * FROM ( ") + SQL_MAINTABLE + QStringLiteral(") X");
+        ordem.isEmpty() ? ordemPrincipal : marcadorOrderBy + QStringLiteral(" order by ") + ordem;
+    const QString base = QStringLiteral("SELECT * FROM ( ") + principal + QStringLiteral(") X");
 
     const QString teste =
         base +

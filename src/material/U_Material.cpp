@@ -89,7 +89,7 @@ const char* const SqlMaterial = R"(SELECT /*PRG# 1731*/ M.*,
  WHERE M.Tipo_Material           = :tipo_material
    AND M.SITUACAO                = :SITUACAO
 /* Clausula ORDER BY */
- ORDER BY M.CODIGO_MATERIAL, P.CODIGO_PRODUTO)";
+ ORDER BY CODIGO_MATERIAL, CODIGO_PRODUTO)";
 
 const char* const SqlBloquear = R"(INSERT /*PRG# 1731*/ INTO KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL
        (ID_HISTORICO_BLOQUEIO_MATERIAL, CODIGO_MATERIAL, DATA, MOTIVO, TIPO, USUARIO,
@@ -383,9 +383,9 @@ void TF_Material::FormShow() {
     Q_Material->close();
     Q_Material->paramByName(QStringLiteral("tipo_material")).setValue(QStringLiteral("M"));
     Q_Material->paramByName(QStringLiteral("SITUACAO")).setValue(situacaoSelecionada());
-    Q_Material->open();
-    atualizaBotaoBloqueio();
+    // The base's show opens the list (once).
     TF_EntryGrid2::FormShow();
+    atualizaBotaoBloqueio();
     v_RamoAtividade = db::Consulta(database_, {QStringLiteral("select /*PRG# 1731*/ ramo_atividade from "
                                                                "korva_fis.empresa where codigo_empresa = "
                                                                "KORVA.PKG_KORVA_Get_Empresa() ")})
