@@ -300,6 +300,32 @@ TEST_F(Regras, ProductNameReachesItsSalesProducts) {
               2);
 }
 
+TEST_F(Regras, ABilledMaterialPassesItsBarcodeAndClassificationToItsProducts) {
+    adminExec(QStringLiteral("update korva_mat.material set habilita_faturamento = 1 where codigo_material = 1013"));
+    adminExec(QStringLiteral("insert into korva_ven.produto (sequencial_produto, codigo_produto, codigo_material, "
+                             "descricao) values (901, '1013', 1013, 'CADERNO'), (902, '1013-2', 1013, 'CADERNO CX')"));
+    lista().MudaQueries();
+    ui::EscopoRespondedor r(ok());
+    editaItem(1013);
+    f("CODIGO_BARRA").setValue(QStringLiteral("7891000300015"));
+    f("CODIGO_CLASSIFICACAO_FISCAL").setValue(QStringLiteral("101"));
+    f("NOME").setValue(QStringLiteral("CADERNO ESPIRAL 200 FOLHAS"));
+    ASSERT_NO_THROW(grava());
+    EXPECT_EQ(le(QStringLiteral("select string_agg(concat_ws('/', codigo_barra, id_classificacao_fiscal, descricao), "
+                                "',' order by sequencial_produto) from korva_ven.produto where codigo_material = 1013"))
+                  .toString(),
+              QStringLiteral("7891000300015/1/CADERNO ESPIRAL 200 FOLHAS,7891000300015/1/CADERNO ESPIRAL 200 FOLHAS"));
+
+    // A failure after the products were written takes them back with the item.
+    q().edit();
+    f("CODIGO_BARRA").setValue(QStringLiteral("7891000300022"));
+    f("CODIGO_UNIDADE_MEDIDA").setValue(QStringLiteral("XX")); // no such unit
+    EXPECT_THROW(grava(), db::DbError);
+    EXPECT_EQ(le(QStringLiteral("select count(*) from korva_ven.produto where codigo_barra = '7891000300022'")).toInt(),
+              0);
+    q().cancel();
+}
+
 TEST_F(Regras, DeletingAnItemTakesAllItsProductsAndStorageRows) {
     ui::EscopoRespondedor r([](ui::Mensagem&) { return QMB::Yes; });
     lista().escolheTipo(QStringLiteral("P"));
