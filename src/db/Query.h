@@ -47,6 +47,9 @@ public:
     UpdateSql* updateObject = nullptr;
     // Rows read by open() and by each later page; 0 reads everything at once.
     int pageSize = 100;
+    // Columns that tell every row apart, appended to an ordering the windows
+    // write: rows of equal values then come in one order on every page.
+    QStringList orderKey;
 
     void open();
     void close();

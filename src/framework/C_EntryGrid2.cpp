@@ -195,6 +195,8 @@ void ordenaPorColuna(DBGrid* grade, int coluna, bool alterna) {
     else texto = QStringLiteral("SELECT * FROM (") + texto + QStringLiteral(") X");
     if (!texto.endsWith(u'\n')) texto += u'\n';
     texto += QStringLiteral("/* Clausula ORDER BY */\nORDER BY ") + nome + direcao;
+    for (const QString& chave : q.orderKey)
+        if (chave.compare(campo->fieldName(), Qt::CaseInsensitive) != 0) texto += QStringLiteral(", ") + chave;
     q.setSql(texto);
     q.open();
 }

@@ -230,6 +230,7 @@ void TF_Material::montaConsultas() {
     Q_Material->setSql(QString::fromUtf8(SqlMaterial));
     Q_Material->paramByName(QStringLiteral("tipo_material")).dataType = db::FieldType::String;
     Q_Material->paramByName(QStringLiteral("SITUACAO")).dataType = db::FieldType::String;
+    Q_Material->orderKey = {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")};
     DS_Material = new db::DataSource(Q_Material, this);
     DS_Material->setObjectName(QStringLiteral("DS_Material"));
 

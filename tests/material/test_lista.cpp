@@ -154,6 +154,15 @@ TEST_F(Lista, TitleClickSortsByTheColumnAscending) {
     EXPECT_EQ(codigos(), (QList<int>{1002, 1001}));
 }
 
+TEST_F(Lista, RowsOfEqualValuesComeInOneOrderAcrossPages) {
+    q().pageSize = 3; // the list spans several pages
+    emit lista().DBGrid1->tituloClicado(4); // family: many items share one
+    const QList<int> codigosOrdenados = codigos();
+    // ESCRITÓRIO..., INSUMOS..., MANUTENÇÃO...; by code within a family.
+    EXPECT_EQ(codigosOrdenados,
+              (QList<int>{1011, 1012, 1013, 1015, 1001, 1002, 1003, 1005, 1006, 1007, 1008, 1010}));
+}
+
 TEST_F(Lista, BlockingAndUnblockingMoveTheItemAndWriteHistory) {
     ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_MATERIAL")}, {1005}));
     {
