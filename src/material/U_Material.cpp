@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -399,11 +400,20 @@ void TF_Material::FormDestroy() {
     TF_EntryGrid2::FormDestroy();
 }
 
+// Leaving the search box for another control of this window searches; another
+// window taking the focus (the record window over an item being inserted,
+// a message box) does not.
+bool TF_Material::saidaDentroDaJanela(const QFocusEvent* e) const {
+    const Qt::FocusReason r = e->reason();
+    return isVisible() && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason &&
+           (!Q_Material->active() || Q_Material->state() == db::DataSetState::Browse);
+}
+
 bool TF_Material::eventFilter(QObject* alvo, QEvent* e) {
     if (alvo == Word_Search) {
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonDblClick) {
             QMetaObject::invokeMethod(Word_Search, &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (e->type() == QEvent::FocusOut && isVisible()) {
+        } else if (e->type() == QEvent::FocusOut && saidaDentroDaJanela(static_cast<QFocusEvent*>(e))) {
             guard([this] { B_PesquisaClick(); });
         }
     }

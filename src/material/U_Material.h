@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class QComboBox;
+class QFocusEvent;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
@@ -125,6 +126,7 @@ private:
     void atualizaBotaoBloqueio();
     void avisaWorkflowDesbloqueio(const QString& tipoItem, const QString& tipoMotivo);
     bool itemBloqueado() const;
+    bool saidaDentroDaJanela(const QFocusEvent* e) const;
 
     // Rules of the save, in the order they run.
     void validaLayout(db::Query& q);

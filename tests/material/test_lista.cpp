@@ -139,6 +139,31 @@ TEST_F(Lista, SearchByFieldOperatorAndLetterCase) {
     EXPECT_EQ(codigos().size(), 12);
 }
 
+TEST_F(Lista, LeavingTheSearchBoxSearchesAnotherWindowTakingTheFocusDoesNot) {
+    lista().activateWindow();
+    QApplication::processEvents();
+    lista().Word_Search->setFocus();
+    QTest::keyClicks(lista().Word_Search, QStringLiteral("porca"));
+    QTest::keyClick(lista().Word_Search, Qt::Key_Tab);
+    EXPECT_EQ(codigos(), (QList<int>{1003}));
+
+    // The record window opened over a new item: the typed search waits.
+    lista().Word_Search->setFocus();
+    lista().Word_Search->setText(QStringLiteral("parafuso"));
+    db::DataSetState estado{};
+    ui::EscopoRespondedor r([&](ui::Mensagem& m) {
+        if (m.janela == &detalhe()) {
+            QApplication::processEvents();
+            estado = q().state();
+            detalhe().B_Sair->click();
+        }
+        return QMB::Cancel;
+    });
+    QTest::keyClick(lista().Word_Search, Qt::Key_Insert);
+    EXPECT_EQ(estado, db::DataSetState::Insert);
+    EXPECT_EQ(codigos(), (QList<int>{1003}));
+}
+
 TEST_F(Lista, TitleClickSortsByTheColumnAscending) {
     emit lista().DBGrid1->tituloClicado(1);
     QStringList nomes;
