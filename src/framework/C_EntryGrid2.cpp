@@ -1,6 +1,7 @@
 #include "C_EntryGrid2.h"
 
 #include "C_FiltroGlobal.h"
+#include "C_Listagem.h"
 #include "DBGrid.h"
 #include "Guard.h"
 #include "Restricoes.h"
@@ -97,8 +98,14 @@ void TF_EntryGrid2::B_AlteraClick() {}
 void TF_EntryGrid2::B_ExcluiClick() {}
 void TF_EntryGrid2::B_SairClick() { close(); }
 
-// Listings come with the print preview; until then there is nothing to print.
-void TF_EntryGrid2::B_PrintClick() {}
+// The listing lives for one preview and is freed when the preview closes.
+void TF_EntryGrid2::B_PrintClick() {
+    if (!Grid || !Grid->query()) return;
+    TF_Listagem listagem;
+    listagem.CriaRelatorio(Grid);
+    listagem.QRLabel1().texto = QStringLiteral("Listagem ") + windowTitle();
+    listagem.Preview(this);
+}
 
 // ---- filter ----------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -241,6 +242,20 @@ TEST_F(Lista, WorkflowNoticeOnlyWhenUnblockingAProduct) {
         EXPECT_TRUE(avisou());
     }
     EXPECT_TRUE(codigos().contains(2003));
+}
+
+TEST_F(Lista, PrintShowsTheGridListingInThePreview) {
+    ASSERT_TRUE(lista().B_Print->isEnabled());
+    QString titulo;
+    bool previa = false;
+    ui::EscopoRespondedor r([&](ui::Mensagem& m) {
+        previa = qobject_cast<QPrintPreviewDialog*>(m.janela) != nullptr;
+        titulo = m.titulo;
+        return QMB::Cancel;
+    });
+    lista().B_Print->click();
+    EXPECT_TRUE(previa);
+    EXPECT_EQ(titulo, QStringLiteral("Listagem Suprimentos"));
 }
 
 TEST_F(Lista, ConfigurationSwitchClosesTheWindowAtCreate) {
