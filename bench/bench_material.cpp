@@ -5,6 +5,7 @@
 //
 // Needs a database with the schema, the demo data and bench/gera_registro.sql,
 // reached as the demo login (its groups decide what the list shows).
+#include "Medicao.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "framework/DBGrid.h"
@@ -24,15 +25,11 @@
 
 using namespace korva;
 using Clock = std::chrono::steady_clock;
+using bench::linha;
 
 namespace {
 
 constexpr int kRounds = 9;
-
-double medianaMs(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double ms(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -69,10 +66,6 @@ double bareMs(PGconn* c, const QStringList& textos) {
     return ms(t0);
 }
 
-void linha(const char* nome, const std::vector<double>& janela, const std::vector<double>& pura) {
-    const double j = medianaMs(janela), p = medianaMs(pura);
-    std::printf("  %-30s window %8.1f ms   bare libpq %8.1f ms   ratio %5.2f\n", nome, j, p, j / p);
-}
 
 void mostraPlano(PGconn* c, const QString& texto) {
     const QByteArray sql = "EXPLAIN " + comoPagina(texto);
@@ -92,8 +85,7 @@ void mostraPlano(PGconn* c, const QString& texto) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", QTimeZone::systemTimeZoneId());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preparaAmbiente();
     QApplication app(argc, argv);
     const QString conninfo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     db::Database& db = module::Data_Base();

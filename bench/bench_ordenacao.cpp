@@ -3,6 +3,7 @@
 // with bare libpq calls in the same run.
 //
 // Uses bench.item_grande, filled by bench_paginacao (run that first).
+#include "Medicao.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "framework/C_EntryGrid2.h"
@@ -21,6 +22,7 @@
 
 using namespace korva;
 using Clock = std::chrono::steady_clock;
+using bench::linha;
 
 namespace {
 
@@ -44,11 +46,6 @@ public:
     ui::DBGrid* DBGrid1;
 };
 
-double medianaMs(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Milliseconds of `acao` until the grid has painted its first rows.
 double mede(ListaGrande& lista, const std::function<void()>& acao) {
     const auto t0 = Clock::now();
@@ -71,16 +68,11 @@ double bareMs(PGconn* c, const QString& texto) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-void linha(const char* nome, const std::vector<double>& janela, const std::vector<double>& pura) {
-    const double j = medianaMs(janela), p = medianaMs(pura);
-    std::printf("  %-34s window %8.1f ms   bare libpq %8.1f ms   ratio %5.2f\n", nome, j, p, j / p);
-}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", QTimeZone::systemTimeZoneId());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preparaAmbiente();
     QApplication app(argc, argv);
     const QString conninfo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     db::Database& db = module::Data_Base();
