@@ -433,13 +433,6 @@ QString TF_Material::situacaoSelecionada() const {
     return seletorSituacao_->selecionado() == 1 ? QStringLiteral("B") : QStringLiteral("D");
 }
 
-void TF_Material::selecionaSituacao(const QString& valor) {
-    const int indice = valor == u"B" ? 1 : 0;
-    if (seletorSituacao_->selecionado() == indice) return;
-    seletorSituacao_->seleciona(indice);
-    rgAtivosBloqueadosClick();
-}
-
 void TF_Material::escolheTipo(const QString& tipo) {
     const int indice = tipo == u"P" ? 1 : tipo == u"S" ? 2 : 0;
     if (seletorTipo_->selecionado() == indice) return;

@@ -96,7 +96,6 @@ public:
     QString tipoMarcado() const;
     // The selected situation's value: "D" (active) or "B" (blocked).
     QString situacaoSelecionada() const;
-    void selecionaSituacao(const QString& valor);
     // Checks a kind as the user would (column, list, search fields).
     void escolheTipo(const QString& tipo);
 

@@ -99,7 +99,6 @@ void TF_Material_Detalhe::montaConsultas() {
     upd_Produto_.deleteSql = {QStringLiteral("DELETE /*PRG# 1733*/ FROM KORVA_VEN.PRODUTO"),
                               QStringLiteral(" WHERE SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO")};
     Q_Produto->updateObject = &upd_Produto_;
-    DS_Produto = new db::DataSource(Q_Produto, this);
 
     Q_Enderecamento = new db::Query(&database, this);
     Q_Enderecamento->setObjectName(QStringLiteral("Q_Enderecamento"));

@@ -90,7 +90,6 @@ public:
     ui::DBEdit* DBEditRecopi;
 
     db::Query* Q_Produto;
-    db::DataSource* DS_Produto;
     db::Query* Q_Enderecamento;
     db::Query* Q_ValidaVigencia;
 
