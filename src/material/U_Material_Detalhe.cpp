@@ -52,6 +52,14 @@ QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, QWidget* de
     return linha;
 }
 
+// A page of the item's tabs, named as its component.
+QWidget* criaPagina(QTabWidget* paginas, const char* nome, const QString& titulo) {
+    auto* pagina = new QWidget(paginas);
+    pagina->setObjectName(QString::fromLatin1(nome));
+    paginas->addTab(pagina, titulo);
+    return pagina;
+}
+
 DBText* descricao(QWidget* pai, db::DataSource* fonte, const char* campo) {
     auto* t = new DBText(pai);
     t->setDataSource(fonte);
@@ -159,9 +167,7 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
 }
 
 void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
-    TabSheet1 = new QWidget(PageControl1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Geral"));
+    TabSheet1 = criaPagina(PageControl1, "TabSheet1", QStringLiteral("Geral"));
     QWidget* p = TabSheet1;
     DBEdit3 = criaControle<DBEdit>(p, "DBEdit3", fonte, QStringLiteral("CODIGO_IDENTIFICACAO"));
     b_identificacao = criaBotaoPesquisa(p, "b_identificacao");
@@ -228,9 +234,7 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
 }
 
 void TF_Material_Detalhe::montaEstoque(db::DataSource* fonte) {
-    TabSheet3 = new QWidget(PageControl1);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("Estoque"));
+    TabSheet3 = criaPagina(PageControl1, "TabSheet3", QStringLiteral("Estoque"));
     QWidget* p = TabSheet3;
     DBEdit13 = criaControle<DBEdit>(p, "DBEdit13", fonte, QStringLiteral("CODIGO_ALMOXARIFADO"));
     b_almoxarifado = criaBotaoPesquisa(p, "b_almoxarifado");
@@ -254,9 +258,7 @@ void TF_Material_Detalhe::montaEstoque(db::DataSource* fonte) {
 }
 
 void TF_Material_Detalhe::montaEfd(db::DataSource* fonte) {
-    TabSheet9 = new QWidget(PageControl1);
-    TabSheet9->setObjectName(QStringLiteral("TabSheet9"));
-    PageControl1->addTab(TabSheet9, QStringLiteral("EFD"));
+    TabSheet9 = criaPagina(PageControl1, "TabSheet9", QStringLiteral("EFD"));
     QWidget* p = TabSheet9;
     DBEdit25 = criaControle<DBEdit>(p, "DBEdit25", fonte, QStringLiteral("CODIGO_TIPO_EFD"));
     SpeedButton10 = criaBotaoPesquisa(p, "SpeedButton10");
@@ -409,8 +411,6 @@ void TF_Material_Detalhe::FormShow() {
 void TF_Material_Detalhe::aplicaLayoutDoTipo() {
     const QString tipo = lista_.Q_Material->fieldByName(QStringLiteral("TIPO_MATERIAL")).asString();
     const bool servico = tipo == u"S";
-    DBEdit19->setVisible(!servico);
-    DBEdit20->setVisible(!servico);
     if (auto* form = qobject_cast<QFormLayout*>(TabSheet1->layout()->itemAt(0)->layout())) {
         form->setRowVisible(DBEdit19, !servico);
         form->setRowVisible(DBEdit20, !servico);

@@ -87,8 +87,6 @@ db::Field& campo(db::Query& q, const char* nome) { return q.fieldByName(QString:
 
 bool vazio(const db::Field& f) { return f.isNull() || f.asString().trimmed().isEmpty(); }
 
-bool mudou(const db::Field& f) { return f.valueChanged(); }
-
 // A rule's refusal: the message of its kind, the field focused when the
 // record window shows it, and the save stops.
 [[noreturn]] void recusa(db::Query& q, const QString& texto, Icone icone, const QString& foco = {},
@@ -307,7 +305,7 @@ void TF_Material::marcaWebhook(db::Query& q) {
     bool alterado = inserindo;
     for (const char* nome : {"NOME", "CODIGO_FAMILIA", "CODIGO_GRUPO", "CODIGO_ALMOXARIFADO",
                              "CODIGO_UNIDADE_MEDIDA", "TIPO_MATERIAL"})
-        alterado = alterado || mudou(campo(q, nome));
+        alterado = alterado || campo(q, nome).valueChanged();
     if (!alterado || campo(q, "TIPO_MATERIAL").asString() == u"S") return;
     Estado.Tipo_Operacao = inserindo ? QStringLiteral("I") : QStringLiteral("U");
     Estado.EnviaWebHooks = QStringLiteral("S");
@@ -315,7 +313,7 @@ void TF_Material::marcaWebhook(db::Query& q) {
 
 void TF_Material::avisaFamiliaEstoqueNegativo(db::Query& q) {
     const db::Field& familia = campo(q, "CODIGO_FAMILIA");
-    if (familia.oldValue().isNull() || !mudou(familia)) return;
+    if (familia.oldValue().isNull() || !familia.valueChanged()) return;
     db::Consulta flags(database_,
                        {QStringLiteral("SELECT (SELECT F1.PERMITE_ESTOQUE_NEGATIVO FROM KORVA_MAT.FAMILIA F1 WHERE "
                                        "F1.CODIGO_FAMILIA=:FAMILIA_OLD) PERMITE_ESTOQUE_OLD, "),
@@ -382,7 +380,7 @@ bool faturaProdutos(db::Query& q) {
 
 void TF_Material::propagaNomeAosProdutos(db::Query& q) {
     const db::Field& nome = campo(q, "nome");
-    if (!faturaProdutos(q) || !mudou(nome)) return;
+    if (!faturaProdutos(q) || !nome.valueChanged()) return;
     db::Consulta atualiza(database_, {QStringLiteral(" UPDATE KORVA_VEN.PRODUTO SET DESCRICAO = :DESCRICAO, "
                                                      "DESCRICAO_FATURAMENTO = :FATURAMENTO "),
                                       QStringLiteral(" WHERE CODIGO_MATERIAL = :MATERIAL ")});
