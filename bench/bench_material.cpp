@@ -1,9 +1,12 @@
-// The main window over a registry of a million items: opening it, a
-// "Contendo" search on the name and a title click, each from the action to the
-// first rows painted, beside the same statements run with bare libpq calls in
-// the same run. Prints the search's plan: no table of items is read whole.
+// The main window over a large registry (bench/gera_registro.sql, 3,000,000
+// items): opening it, "Contendo" searches on the name (a common and a rare
+// term), a title click on the name and scrolling down to row 100,000, each
+// from the action to the rows painted, beside the very statements the window
+// sent, replayed with bare libpq calls in the same run. Prints the plan of
+// the rare search (served by the trigram index, no table of items read whole)
+// and the process's peak memory.
 //
-// Needs a database with the schema, the demo data and bench/gera_registro.sql,
+// Needs a database with the schema, the demo data and the generator's items,
 // reached as the demo login (its groups decide what the list shows).
 #include "Medicao.h"
 #include "db/Database.h"
@@ -15,12 +18,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimeZone>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <libpq-fe.h>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace korva;
@@ -30,56 +33,118 @@ using bench::linha;
 namespace {
 
 constexpr int kRounds = 9;
+constexpr int kScrollRow = 100000;
 
 double ms(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-// Milliseconds of `acao` until the grid has painted its first rows.
-double mede(material::TF_Material& lista, const std::function<void()>& acao) {
-    const auto t0 = Clock::now();
-    acao();
-    lista.DBGrid1->viewport()->repaint();
-    QApplication::processEvents();
-    if (lista.Q_Material->fetchedCount() == 0) std::fprintf(stderr, "no rows!\n");
-    return ms(t0);
+// A statement as the window sent it, to be sent again bare.
+struct Enviada {
+    QByteArray sql;
+    std::vector<db::BoundValue> params;
+};
+
+// Records what the session connection sends while `acao` runs.
+class Gravador {
+public:
+    explicit Gravador(db::Connection& c) : c_(c) {
+        c_.rastreio = [this](const QByteArray& sql, const std::vector<db::BoundValue>& p) {
+            if (ligado_) enviadas_.push_back({sql, p});
+        };
+    }
+    ~Gravador() { c_.rastreio = nullptr; }
+    std::vector<Enviada> grava(const std::function<void()>& acao) {
+        enviadas_.clear();
+        ligado_ = true;
+        acao();
+        ligado_ = false;
+        return std::move(enviadas_);
+    }
+
+private:
+    db::Connection& c_;
+    bool ligado_ = false;
+    std::vector<Enviada> enviadas_;
+};
+
+PGresult* executa(PGconn* c, const QByteArray& sql, const std::vector<db::BoundValue>& params) {
+    std::vector<const char*> valores;
+    std::vector<int> tamanhos, formatos;
+    std::vector<Oid> tipos;
+    for (const db::BoundValue& b : params) {
+        valores.push_back(b.null ? nullptr : b.data.constData());
+        tamanhos.push_back(static_cast<int>(b.data.size()));
+        formatos.push_back(b.binary ? 1 : 0);
+        tipos.push_back(b.type);
+    }
+    return PQexecParams(c, sql.constData(), static_cast<int>(params.size()), tipos.data(), valores.data(),
+                        tamanhos.data(), formatos.data(), 0);
 }
 
-// The list's statement as the window sends it: its first page, the kind and
-// situation as parameters $1 and $2.
-QByteArray comoPagina(QString texto) {
-    texto.replace(QStringLiteral(":tipo_material"), QStringLiteral("$1"));
-    texto.replace(QStringLiteral(":SITUACAO"), QStringLiteral("$2"));
-    return (QStringLiteral("SELECT * FROM (\n") + texto + QStringLiteral("\n) korva_pagina LIMIT 100")).toUtf8();
-}
-
-double bareMs(PGconn* c, const QStringList& textos) {
-    const char* valores[] = {"M", "D"};
+// The statements again, each row's text read as the window reads it.
+double bareMs(PGconn* c, const std::vector<Enviada>& enviadas) {
     const auto t0 = Clock::now();
-    for (const QString& texto : textos) {
-        const QByteArray sql = comoPagina(texto);
-        PGresult* r = PQexecParams(c, sql.constData(), 2, nullptr, valores, nullptr, nullptr, 0);
+    for (const Enviada& e : enviadas) {
+        PGresult* r = executa(c, e.sql, e.params);
         for (int i = 0; i < PQntuples(r); ++i)
             for (int j = 0; j < PQnfields(r); ++j) (void)QString::fromUtf8(PQgetvalue(r, i, j));
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        const auto status = PQresultStatus(r);
         PQclear(r);
-        if (!ok) std::fprintf(stderr, "bare statement failed: %s\n", PQerrorMessage(c));
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "bare statement failed: %s\n", PQerrorMessage(c));
     }
     return ms(t0);
 }
 
+// The last statement that read rows of the list (the page, not the trial).
+const Enviada* paginaDaLista(const std::vector<Enviada>& enviadas) {
+    for (auto it = enviadas.rbegin(); it != enviadas.rend(); ++it)
+        if (it->sql.contains("korva_pagina") && it->sql.contains("V_Material")) return &*it;
+    return nullptr;
+}
 
-void mostraPlano(PGconn* c, const QString& texto) {
-    const QByteArray sql = "EXPLAIN " + comoPagina(texto);
-    const char* valores[] = {"M", "D"};
-    PGresult* r = PQexecParams(c, sql.constData(), 2, nullptr, valores, nullptr, nullptr, 0);
-    bool leTudo = false;
-    std::printf("plan of the search:\n");
+void mostraPlano(PGconn* c, const Enviada* pagina) {
+    if (!pagina) return;
+    PGresult* r = executa(c, "EXPLAIN " + pagina->sql, pagina->params);
+    bool leTudo = false, trigrama = false;
+    std::printf("plan of the rare search:\n");
     for (int i = 0; i < PQntuples(r); ++i) {
         const QString l = QString::fromUtf8(PQgetvalue(r, i, 0));
         std::printf("    %s\n", qPrintable(l));
         leTudo = leTudo || l.contains(QStringLiteral("Seq Scan on material"));
+        trigrama = trigrama || l.contains(QStringLiteral("ix_material_nome_trgm"));
     }
     PQclear(r);
-    std::printf("  the search %s the table of items whole\n", leTudo ? "READS" : "does not read");
+    std::printf("  the search %s the table of items whole; the trigram index %s\n",
+                leTudo ? "READS" : "does not read", trigrama ? "serves it" : "is NOT used");
+}
+
+// One search typed in the window, timed to the rows painted, and its bare replay.
+void pesquisa(material::TF_Material& lista, Gravador& gravador, PGconn* pura, const QStringList& termos,
+              const char* nome) {
+    std::vector<double> janela, bare;
+    std::vector<Enviada> ultima;
+    for (int i = 0; i < kRounds; ++i) {
+        lista.Word_Search->clear();
+        lista.B_PesquisaClick();
+        lista.ComboBox1->setCurrentIndex(1);
+        lista.ComboBox2->setCurrentIndex(0);
+        lista.Word_Search->setText(termos[i % termos.size()]);
+        const auto t0 = Clock::now();
+        ultima = gravador.grava([&] {
+            lista.B_PesquisaClick();
+            lista.DBGrid1->viewport()->repaint();
+            QApplication::processEvents();
+        });
+        janela.push_back(ms(t0));
+        bare.push_back(bareMs(pura, ultima));
+    }
+    linha(nome, janela, bare);
+}
+
+long picoMemoriaMb() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss / 1024;
 }
 
 } // namespace
@@ -92,55 +157,82 @@ int main(int argc, char** argv) {
     db.attach(db::Connection::open(conninfo));
     db.connection().exec(QStringLiteral("select korva.pkg_korva_set_empresa(1)"));
     auto pura = db::Connection::open(conninfo);
+    Gravador gravador(db.connection());
 
-    std::printf("main window over the large registry, median of %d rounds (first 100 rows shown)\n", kRounds);
-    std::vector<double> janela, bare;
+    std::printf("main window over the large registry, median of %d rounds\n", kRounds);
+    std::vector<double> janela, bare, primeiraPagina;
     for (int i = 0; i < kRounds; ++i) {
         const auto t0 = Clock::now();
         material::TF_Material lista(db);
-        lista.FormCreate();
-        lista.show();
-        lista.DBGrid1->viewport()->repaint();
-        QApplication::processEvents();
+        const auto enviadas = gravador.grava([&] {
+            lista.FormCreate();
+            lista.show();
+            lista.DBGrid1->viewport()->repaint();
+            QApplication::processEvents();
+        });
         janela.push_back(ms(t0));
-        bare.push_back(bareMs(pura->handle(), {lista.Q_Material->statementText()}));
+        bare.push_back(bareMs(pura->handle(), enviadas));
+        if (const Enviada* p = paginaDaLista(enviadas)) primeiraPagina.push_back(bareMs(pura->handle(), {*p}));
     }
-    linha("open", janela, bare);
+    linha("open (first 100 rows painted)", janela, bare);
+    std::printf("  %-34s %8.1f ms (target: under 40 ms)\n", "bare first page alone", bench::medianaMs(primeiraPagina));
 
     material::TF_Material lista(db);
     lista.FormCreate();
     lista.show();
     QApplication::processEvents();
 
-    janela.clear();
-    bare.clear();
-    const QStringList palavras = {QStringLiteral("PARAF"), QStringLiteral("ROLAM"), QStringLiteral("VALVU"),
-                                  QStringLiteral("CORREI"), QStringLiteral("FILTR")};
-    for (int i = 0; i < kRounds; ++i) {
-        lista.ComboBox1->setCurrentIndex(1);
-        lista.ComboBox2->setCurrentIndex(0);
-        lista.Word_Search->setText(palavras[i % palavras.size()]);
-        janela.push_back(mede(lista, [&] { lista.B_PesquisaClick(); }));
-        bare.push_back(bareMs(pura->handle(), {lista.Q_Material->statementText()}));
-    }
-    linha("\"Contendo\" search on the name", janela, bare);
-    mostraPlano(pura->handle(), lista.Q_Material->statementText());
+    pesquisa(lista, gravador, pura->handle(),
+             {QStringLiteral("PARAF"), QStringLiteral("ROLAM"), QStringLiteral("VALVU"), QStringLiteral("CORREI"),
+              QStringLiteral("FILTR")},
+             "\"Contendo\" search, common term");
+    pesquisa(lista, gravador, pura->handle(),
+             {QStringLiteral("7F3A9"), QStringLiteral("0C1D2"), QStringLiteral("B4E8F"), QStringLiteral("9A0B1"),
+              QStringLiteral("5D6E7")},
+             "\"Contendo\" search, rare term");
+    std::vector<Enviada> rara;
+    rara = gravador.grava([&] { lista.B_PesquisaClick(); });
+    mostraPlano(pura->handle(), paginaDaLista(rara));
 
     lista.Word_Search->clear();
     lista.B_PesquisaClick();
     janela.clear();
     bare.clear();
     for (int i = 0; i < kRounds; ++i) {
-        QStringList textos;
-        janela.push_back(mede(lista, [&] {
+        const auto t0 = Clock::now();
+        const auto enviadas = gravador.grava([&] {
             lista.OnCliqueTitulo(lista.DBGrid1, 1);
-            textos << lista.Q_Material->statementText();
-            ui::OrdenaColuna(lista.DBGrid1, 1);
-            textos << lista.Q_Material->statementText();
-        }));
-        bare.push_back(bareMs(pura->handle(), textos));
+            lista.DBGrid1->viewport()->repaint();
+            QApplication::processEvents();
+        });
+        janela.push_back(ms(t0));
+        bare.push_back(bareMs(pura->handle(), enviadas));
     }
     linha("title click on the name", janela, bare);
+
+    // Scrolling: the list read down to row 100,000 page by page, beside one
+    // bare statement reading those rows at once.
+    janela.clear();
+    bare.clear();
+    for (int i = 0; i < 3; ++i) {
+        const auto abertura = gravador.grava([&] { lista.MudaQueries(); });
+        const auto t0 = Clock::now();
+        gravador.grava([&] {
+            lista.Q_Material->moveTo(kScrollRow - 1);
+            lista.DBGrid1->scrollTo(lista.DBGrid1->model()->index(kScrollRow - 1, 0));
+            lista.DBGrid1->viewport()->repaint();
+            QApplication::processEvents();
+        });
+        janela.push_back(ms(t0));
+        if (const Enviada* p = paginaDaLista(abertura)) {
+            Enviada todas = *p;
+            todas.sql.truncate(todas.sql.lastIndexOf(" LIMIT "));
+            todas.sql += " LIMIT " + QByteArray::number(kScrollRow);
+            bare.push_back(bareMs(pura->handle(), {todas}));
+        }
+    }
+    linha("scroll to row 100,000", janela, bare);
+    std::printf("  peak memory of the process: %ld MB\n", picoMemoriaMb());
     module::Library::finaliza();
     return 0;
 }

@@ -1,22 +1,27 @@
--- A registry of 1,000,000 items for the list benchmarks, in a database that
--- already holds the schema and the demo data (db/apply --demo):
---   600,000 materials, 250,000 products (one sales product each), 150,000
---   services, codes 1000001-2000000, the kinds interleaved as a registry grows,
---   spread over the active family/group pairs the demo login maintains; about
+-- A registry of items for the list benchmarks (1,000,000 unless the psql
+-- variable tamanho says otherwise), in a database that already holds the
+-- schema and the demo data (db/apply --demo):
+--   per million, 600,000 materials, 250,000 products (one sales product
+--   each) and 150,000 services, codes from 1000001 on (at most 8,000,000
+--   items), the kinds interleaved as a registry grows, spread over the active family/group pairs the demo login maintains; about
 --   3% blocked. Names come from word lists, so a search
 --   such as '%PARAF%' finds some thousands of rows.
 --
---   psql -X -v ON_ERROR_STOP=1 -f bench/gera_registro.sql
+--   psql -X -v ON_ERROR_STOP=1 [-v tamanho=3000000] -f bench/gera_registro.sql
 --
 -- Runs again from scratch: the items of the range are removed first.
 
+\if :{?tamanho}
+\else
+\set tamanho 1000000
+\endif
 \timing on
 SELECT setseed(0.42);
 
-DELETE FROM korva_mat.historico_bloqueio_material WHERE codigo_material BETWEEN 1000001 AND 2000000;
-DELETE FROM korva_mat.estoque WHERE codigo_material BETWEEN 1000001 AND 2000000;
-DELETE FROM korva_ven.produto WHERE codigo_material BETWEEN 1000001 AND 2000000;
-DELETE FROM korva_mat.material WHERE codigo_material BETWEEN 1000001 AND 2000000;
+DELETE FROM korva_mat.historico_bloqueio_material WHERE codigo_material BETWEEN 1000001 AND 9000000;
+DELETE FROM korva_mat.estoque WHERE codigo_material BETWEEN 1000001 AND 9000000;
+DELETE FROM korva_ven.produto WHERE codigo_material BETWEEN 1000001 AND 9000000;
+DELETE FROM korva_mat.material WHERE codigo_material BETWEEN 1000001 AND 9000000;
 
 CREATE TEMPORARY TABLE gera_palavras (tipo varchar(1), lista text[], qualificadores text[], medidas text[]);
 INSERT INTO gera_palavras VALUES
@@ -88,7 +93,7 @@ SELECT x.codigo, f.grupos[x.g], f.familias[x.g], fa.codigo_identificacao, fa.cod
   FROM (SELECT k.codigo, k.tipo, k.h, 1 + ((k.i / 20) % array_length(f.grupos, 1)) AS g
           FROM (SELECT i, 1000001 + i AS codigo, (random() * 2147483647)::bigint AS h,
                        CASE WHEN i % 20 < 12 THEN 'M' WHEN i % 20 < 17 THEN 'P' ELSE 'S' END AS tipo
-                  FROM generate_series(0, 999999) AS i) AS k
+                  FROM generate_series(0, :tamanho - 1) AS i) AS k
           JOIN gera_faixas f ON f.tipo = k.tipo) AS x
   JOIN gera_faixas f ON f.tipo = x.tipo
   JOIN gera_palavras p ON p.tipo = x.tipo
@@ -101,7 +106,7 @@ INSERT INTO korva_ven.produto (sequencial_produto, codigo_produto, codigo_materi
 SELECT m.codigo_material, m.codigo_material::text, m.codigo_material, m.nome, left(m.nome, 60),
        m.codigo_unidade_medida, 1, 'U', 0, m.codigo_almoxarifado, m.peso_bruto, m.peso_liquido, 1
   FROM korva_mat.material m
- WHERE m.codigo_material BETWEEN 1000001 AND 2000000
+ WHERE m.codigo_material BETWEEN 1000001 AND 9000000
    AND m.tipo_material = 'P';
 
 SELECT setval('korva_mat.sq_codigo_material',
@@ -113,5 +118,5 @@ SELECT setval('korva_ven.sq_produto',
 ANALYZE;
 
 SELECT tipo_material, situacao, count(*) FROM korva_mat.material
- WHERE codigo_material BETWEEN 1000001 AND 2000000 GROUP BY 1, 2 ORDER BY 1, 2;
+ WHERE codigo_material BETWEEN 1000001 AND 9000000 GROUP BY 1, 2 ORDER BY 1, 2;
 SELECT count(*) AS "PARAF" FROM korva_mat.material WHERE nome LIKE '%PARAF%';

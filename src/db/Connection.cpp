@@ -78,6 +78,7 @@ Result Connection::execRaw(const QByteArray& sql, const std::vector<BoundValue>&
         f.primary = QStringLiteral("sem conexão com o banco de dados");
         DbError::raise(std::move(f));
     }
+    if (rastreio) rastreio(sql, params);
     std::vector<const char*> values(params.size());
     std::vector<int> lengths(params.size());
     std::vector<int> formats(params.size());
@@ -97,12 +98,22 @@ Result Connection::execRaw(const QByteArray& sql, const std::vector<BoundValue>&
 
 void Connection::command(const char* sql) { execRaw(QByteArray(sql), {}); }
 
-Result Connection::exec(const QString& sql, const std::vector<BoundValue>& params) {
-    const QByteArray text = sql.toUtf8();
-    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return execRaw(text, params);
+Result Connection::prepareRaw(const QByteArray& sql, const std::vector<BoundValue>& params) {
+    if (!conn_) return execRaw(sql, params); // raises the missing connection
+    std::vector<Oid> types(params.size());
+    for (size_t i = 0; i < params.size(); ++i) types[i] = params[i].type;
+    // The unnamed statement: replaced by the next one, nothing to free.
+    Result r(PQprepare(conn_, "", sql.constData(), static_cast<int>(params.size()), types.data()));
+    const auto status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK) DbError::raise(r.get(), conn_);
+    return r;
+}
+
+Result Connection::underSavepoint(const std::function<Result()>& run) {
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return run();
     command("SAVEPOINT korva_instrucao");
     try {
-        Result r = execRaw(text, params);
+        Result r = run();
         command("RELEASE SAVEPOINT korva_instrucao");
         return r;
     } catch (const ConnectionError&) {
@@ -116,6 +127,36 @@ Result Connection::exec(const QString& sql, const std::vector<BoundValue>& param
     }
 }
 
+Result Connection::exec(const QString& sql, const std::vector<BoundValue>& params) {
+    const QByteArray text = sql.toUtf8();
+    return underSavepoint([&] { return execRaw(text, params); });
+}
+
+Result Connection::execJoinsAsWritten(const QString& sql, const std::vector<BoundValue>& params) {
+    if (!conn_ || PQtransactionStatus(conn_) != PQTRANS_IDLE) return exec(sql, params);
+    command("BEGIN READ ONLY"); // a list only reads
+    try {
+        command("SELECT set_config('join_collapse_limit', '1', true), set_config('from_collapse_limit', '1', true)");
+        Result r = execRaw(sql.toUtf8(), params);
+        command("COMMIT");
+        return r;
+    } catch (...) {
+        if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+            try {
+                command("ROLLBACK");
+            } catch (...) {
+                // the statement's own error is the one to report
+            }
+        }
+        throw;
+    }
+}
+
+void Connection::check(const QString& sql, const std::vector<BoundValue>& params) {
+    const QByteArray text = sql.toUtf8();
+    underSavepoint([&] { return prepareRaw(text, params); });
+}
+
 Result Connection::exec(const QString& sql, const QVariantList& params) {
     std::vector<BoundValue> bound;
     bound.reserve(params.size());
@@ -123,7 +164,7 @@ Result Connection::exec(const QString& sql, const QVariantList& params) {
     return exec(sql, bound);
 }
 
-void Connection::begin() { command("BEGIN"); }
+void Connection::begin(bool readOnly) { command(readOnly ? "BEGIN READ ONLY" : "BEGIN"); }
 void Connection::commit() {
     // COMMIT of an aborted transaction answers "ROLLBACK" without an error:
     // never let that pass for success.

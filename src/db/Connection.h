@@ -3,6 +3,7 @@
 #include "Value.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,18 +58,31 @@ public:
 
     Result exec(const QString& sql, const std::vector<BoundValue>& params = {});
     Result exec(const QString& sql, const QVariantList& params);
+    // A read planned with its joins in the order written (no join search): a
+    // list joining many small code tables then costs milliseconds to plan,
+    // not hundreds. Outside a transaction it runs in a read-only one of its
+    // own, so the setting ends with it; inside one it runs as exec does.
+    Result execJoinsAsWritten(const QString& sql, const std::vector<BoundValue>& params);
+    // Has the server parse and check the statement (names, types, literals)
+    // without planning or running it; throws its error like exec.
+    void check(const QString& sql, const std::vector<BoundValue>& params = {});
 
     bool inTransaction() const;
-    void begin();
+    void begin(bool readOnly = false);
     void commit();
     void rollback();
 
     // Server setting as the server reports it (e.g. "standard_conforming_strings").
     QString parameterStatus(const char* name) const;
 
+    // Sees every statement sent, with its bound values (benchmarks replay them).
+    std::function<void(const QByteArray& sql, const std::vector<BoundValue>& params)> rastreio;
+
 private:
     Connection(pg_conn* conn, bool owned) : conn_(conn), owned_(owned) {}
     Result execRaw(const QByteArray& sql, const std::vector<BoundValue>& params);
+    Result prepareRaw(const QByteArray& sql, const std::vector<BoundValue>& params);
+    Result underSavepoint(const std::function<Result()>& run);
     void command(const char* sql);
 
     pg_conn* conn_;

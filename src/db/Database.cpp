@@ -32,7 +32,7 @@ QString Database::param(const QString& name) const {
 }
 
 bool Database::inTransaction() const { return connection_ && connection_->inTransaction(); }
-void Database::startTransaction() { connection().begin(); }
+void Database::startTransaction(bool readOnly) { connection().begin(readOnly); }
 // Rows written in the transaction stop being pending in every query of the
 // session, also those written by a nested save that did not commit itself.
 void Database::commit() {
@@ -53,9 +53,9 @@ void Database::closeDataSets() {
 void Database::registerQuery(Query* q) { queries_.push_back(q); }
 void Database::unregisterQuery(Query* q) { std::erase(queries_, q); }
 
-Transaction::Transaction(Database& db) : db_(db) {
+Transaction::Transaction(Database& db, Access access) : db_(db) {
     if (!db_.inTransaction()) {
-        db_.startTransaction();
+        db_.startTransaction(access == Access::ReadOnly);
         started_ = true;
     }
 }

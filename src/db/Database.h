@@ -33,7 +33,7 @@ public:
     QString param(const QString& name) const; // empty when absent
 
     bool inTransaction() const;
-    void startTransaction();
+    void startTransaction(bool readOnly = false);
     void commit();   // also confirms the cached rows written in the transaction
     void rollback(); // also returns them to pending
 
@@ -51,10 +51,12 @@ private:
 };
 
 // "Start one unless one is active": commits only what it started; leaving the
-// scope without commit() rolls back what it started.
+// scope without commit() rolls back what it started. A read-only one (checks,
+// trial runs) is never meant to be committed.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    enum class Access { ReadWrite, ReadOnly };
+    explicit Transaction(Database& db, Access access = Access::ReadWrite);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -5,6 +5,7 @@
 #include "SqlText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -83,15 +84,15 @@ void Query::open() {
     ensureParsed();
     openParams_.clear();
     for (const QString& name : paramNames_) openParams_.push_back(bindValue(params_.byName(name).boundValue()));
-    paged_ = pageSize > 0 && pageable(parsedText_);
     openText_ = parsedText_;
+    choosePaging();
     dbRowsRead_ = 0;
     nextPage_ = pageSize;
     more_ = true;
     rows_.clear();
     deleted_.clear();
     columns_.clear();
-    fetchPage(paged_ ? pageSize : -1);
+    fetchPage(paging_ == Paging::All ? -1 : pageSize);
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -101,50 +102,254 @@ void Query::open() {
     fire(afterScroll);
 }
 
+// A plain trailing ORDER BY moves outside the statement, completed by the
+// row key (keyset pages) or by the whole row (pages by position). The
+// statement inside then has no ordering of its own, so the server plans it
+// together with the page's limit and the next page's condition.
+void Query::choosePaging() {
+    sort_.clear();
+    sortByRow_ = false;
+    lastKey_.clear();
+    pageBase_.clear();
+    if (pageSize <= 0 || !pageable(openText_)) {
+        paging_ = Paging::All;
+        return;
+    }
+    paging_ = Paging::Offset;
+    const TrailingOrder order = trailingOrderBy(openText_);
+    if (order.found && !order.plain) return;
+    if (!order.found && orderKey.isEmpty()) return;
+    pageBase_ = order.found ? openText_.left(order.start) : openText_;
+    auto named = [this](const QString& ref) {
+        const QString name = orderItemName(ref);
+        return std::any_of(sort_.begin(), sort_.end(),
+                           [&](const SortColumn& c) { return orderItemName(c.ref) == name; });
+    };
+    for (const OrderItem& item : order.items)
+        if (!named(item.column)) sort_.push_back({item.column, item.descending});
+    if (orderKey.isEmpty()) {
+        sortByRow_ = true;
+        return;
+    }
+    for (const QString& key : orderKey)
+        if (!named(key)) sort_.push_back({key, false});
+    paging_ = Paging::Keyset;
+}
+
+QString Query::orderClause() const {
+    QStringList items;
+    for (const SortColumn& c : sort_) items << (c.descending ? c.ref + QStringLiteral(" DESC") : c.ref);
+    if (sortByRow_) items << QStringLiteral("korva_pagina::text");
+    return QStringLiteral("\n ORDER BY ") + items.join(QStringLiteral(", "));
+}
+
+QString Query::pageText(const QString& where, int limit) const {
+    QString text;
+    if (pageBase_.isEmpty()) {
+        text = QStringLiteral("SELECT * FROM (\n%1\n) korva_pagina").arg(openText_);
+    } else {
+        text = QStringLiteral("SELECT * FROM (\n%1\n) korva_pagina").arg(pageBase_);
+        if (!where.isEmpty()) text += QStringLiteral("\n WHERE ") + where;
+        text += orderClause();
+    }
+    if (limit >= 0) text += QStringLiteral(" LIMIT %1").arg(limit);
+    if (paging_ == Paging::Offset && dbRowsRead_ > 0) text += QStringLiteral(" OFFSET %1").arg(dbRowsRead_);
+    return text;
+}
+
+// Rows after the last one read, by the sort columns from `from` on: with
+// NULLs last when ascending and first when descending, as the server sorts.
+QString Query::afterLastRow(size_t from, std::vector<BoundValue>& params, bool nulls) const {
+    const SortColumn& c = sort_[from];
+    const std::optional<QByteArray>& v = lastKey_[from];
+    const bool last = from + 1 == sort_.size();
+    QString value;
+    if (v) {
+        BoundValue b;
+        b.null = false;
+        b.data = *v;
+        params.push_back(b);
+        value = u'$' + QString::number(params.size());
+    }
+    const QString rest = last ? QString() : afterLastRow(from + 1, params);
+    if (!c.descending) {
+        if (!v) return last ? QStringLiteral("FALSE") : QStringLiteral("(%1 IS NULL AND %2)").arg(c.ref, rest);
+        const QString orNull = nulls ? QStringLiteral(" OR %1 IS NULL").arg(c.ref) : QString();
+        if (last) return QStringLiteral("(%1 > %2%3)").arg(c.ref, value, orNull);
+        return QStringLiteral("(%1 > %2%3 OR (%1 = %2 AND %4))").arg(c.ref, value, orNull, rest);
+    }
+    if (!v) {
+        if (last) return QStringLiteral("%1 IS NOT NULL").arg(c.ref);
+        return QStringLiteral("(%1 IS NOT NULL OR (%1 IS NULL AND %2))").arg(c.ref, rest);
+    }
+    if (last) return QStringLiteral("%1 < %2").arg(c.ref, value);
+    return QStringLiteral("(%1 < %2 OR (%1 = %2 AND %3))").arg(c.ref, value, rest);
+}
+
+// The next page after the last row read. The first column gets a bound the
+// server can start an index scan at; the NULLs of that column, which lie
+// beyond the bound, are read by a second statement when the first one ends
+// before the page is full.
+std::vector<Result> Query::runKeysetPage(int limit) {
+    const SortColumn& lead = sort_.front();
+    const bool leadNull = !lastKey_.front();
+    std::vector<BoundValue> params = openParams_;
+    QString where;
+    if (leadNull) {
+        where = sort_.size() == 1 ? QStringLiteral("FALSE")
+                                  : QStringLiteral("%1 IS NULL AND %2").arg(lead.ref, afterLastRow(1, params));
+    } else {
+        const QString rest = afterLastRow(0, params, false);
+        // The lead's value is the first parameter afterLastRow added.
+        const QString value = u'$' + QString::number(openParams_.size() + 1);
+        where = QStringLiteral("%1 %2 %3 AND %4")
+                    .arg(lead.ref, lead.descending ? QStringLiteral("<=") : QStringLiteral(">="), value, rest);
+    }
+    std::vector<Result> out;
+    out.push_back(readPage(pageText(where, limit), params));
+    const bool nullsFollow = leadNull == lead.descending;
+    const int read = out.front().rows();
+    if (!nullsFollow || (limit >= 0 && read >= limit)) return out;
+    const QString nulls = leadNull ? QStringLiteral("%1 IS NOT NULL") : QStringLiteral("%1 IS NULL");
+    out.push_back(readPage(pageText(nulls.arg(lead.ref), limit < 0 ? -1 : limit - read),
+                                               openParams_));
+    return out;
+}
+
+Result Query::readPage(const QString& sql, const std::vector<BoundValue>& params) {
+    Connection& c = database_->connection();
+    return joinOrderAsWritten ? c.execJoinsAsWritten(sql, params) : c.exec(sql, params);
+}
+
+std::vector<Result> Query::runPage(int limit) {
+    std::vector<Result> out;
+    if (paging_ == Paging::All) {
+        out.push_back(readPage(openText_, openParams_));
+    } else if (paging_ == Paging::Keyset && !lastKey_.empty()) {
+        out = runKeysetPage(limit);
+    } else {
+        out.push_back(readPage(pageText(QString(), limit), openParams_));
+    }
+    return out;
+}
+
+void Query::takeColumns(const Result& r) {
+    for (int c = 0; c < r.columns(); ++c) {
+        Field& f = declareField(r.columnName(c));
+        int size = r.columnTypmod(c) > 4 ? r.columnTypmod(c) - 4 : 0;
+        f.bind(c, fieldTypeOf(r.columnType(c), r.columnTypmod(c)), size);
+        columns_.push_back(&f);
+    }
+    for (auto& f : fields_)
+        if (std::find(columns_.begin(), columns_.end(), f.get()) == columns_.end()) f->index_ = -1;
+}
+
+// The sort columns among the result's, by the name the server gives them.
+bool Query::findSortColumns(const Result& r) {
+    for (SortColumn& s : sort_) {
+        const QString name = orderItemName(s.ref);
+        s.column = -1;
+        for (int c = 0; c < r.columns(); ++c) {
+            if (r.columnName(c) != name) continue;
+            if (s.column >= 0) return false; // two columns of that name
+            s.column = c;
+        }
+        if (s.column < 0) return false;
+    }
+    return true;
+}
+
+// The last row's sort values as the server wrote them, so that they compare
+// back exactly (no rounding of numbers or times on the way).
+void Query::rememberLastKey(const Result& r) {
+    const int last = r.rows() - 1;
+    if (last < 0) return;
+    lastKey_.assign(sort_.size(), std::nullopt);
+    for (size_t k = 0; k < sort_.size(); ++k)
+        if (!r.isNull(last, sort_[k].column))
+            lastKey_[k] = QByteArray(r.text(last, sort_[k].column), r.length(last, sort_[k].column));
+}
+
+// A row this query inserted and that was written meanwhile comes again from
+// the server when the pages reach it: it is shown once, where it was added.
+void Query::dropLocalDuplicates(std::vector<std::unique_ptr<Row>>& page) const {
+    if (orderKey.isEmpty()) return;
+    std::vector<int> keys;
+    for (const QString& k : orderKey)
+        if (const Field* f = findField(k)) keys.push_back(f->index());
+    if (keys.size() != static_cast<size_t>(orderKey.size())) return;
+    auto signature = [&](const Row& row) {
+        QStringList parts;
+        for (int c : keys) {
+            const QVariant v = coerce(columns_[static_cast<size_t>(c)]->dataType(), row.values[static_cast<size_t>(c)]);
+            parts << (v.isNull() ? QStringLiteral("\x01") : v.toString());
+        }
+        return parts.join(QChar(0));
+    };
+    QSet<QString> local;
+    for (const auto& r : rows_)
+        if (r->local) local.insert(signature(*r));
+    if (local.isEmpty()) return;
+    std::erase_if(page, [&](const auto& r) { return local.contains(signature(*r)); });
+}
+
 void Query::fetchPage(int limit) {
     if (!more_) return;
-    QString text = openText_;
-    if (paged_) {
-        text = QStringLiteral("SELECT * FROM (\n%1\n) korva_pagina").arg(openText_);
-        if (limit >= 0) text += QStringLiteral(" LIMIT %1").arg(limit);
-        if (dbRowsRead_ > 0) text += QStringLiteral(" OFFSET %1").arg(dbRowsRead_);
+    std::vector<Result> results;
+    try {
+        results = runPage(limit);
+    } catch (const DbError& e) {
+        // An ordering that only reads inside the statement (a column it does
+        // not return, or returns twice): the statement keeps its own, paged
+        // by position.
+        static const QStringList naming = {QStringLiteral("42703"), QStringLiteral("42702"),
+                                           QStringLiteral("42P10"), QStringLiteral("42883")};
+        if (pageBase_.isEmpty() || dbRowsRead_ > 0 || !naming.contains(e.sqlState())) throw;
+        paging_ = Paging::Offset;
+        pageBase_.clear();
+        sort_.clear();
+        sortByRow_ = false;
+        results = runPage(limit);
     }
-    Result r = database_->connection().exec(text, openParams_);
-    if (columns_.empty()) {
-        for (int c = 0; c < r.columns(); ++c) {
-            Field& f = declareField(r.columnName(c));
-            int size = r.columnTypmod(c) > 4 ? r.columnTypmod(c) - 4 : 0;
-            f.bind(c, fieldTypeOf(r.columnType(c), r.columnTypmod(c)), size);
-            columns_.push_back(&f);
-        }
-        for (auto& f : fields_)
-            if (std::find(columns_.begin(), columns_.end(), f.get()) == columns_.end()) f->index_ = -1;
+    if (columns_.empty()) takeColumns(results.front());
+    if (paging_ == Paging::Keyset && lastKey_.empty() && !findSortColumns(results.front())) {
+        paging_ = Paging::Offset; // a key the result does not tell apart: by position, same order
     }
-    const int n = r.rows();
-    const int first = static_cast<int>(rows_.size());
+    int n = 0;
+    std::vector<std::unique_ptr<Row>> page;
     const int width = static_cast<int>(columns_.size());
-    rows_.reserve(rows_.size() + static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        auto row = std::make_unique<Row>();
-        row->values.resize(static_cast<size_t>(width));
-        for (int c = 0; c < width; ++c) {
-            if (!r.isNull(i, c))
-                row->values[static_cast<size_t>(c)] =
-                    valueFromText(columns_[static_cast<size_t>(c)]->dataType(), r.text(i, c), r.length(i, c));
+    for (const Result& r : results) {
+        n += r.rows();
+        for (int i = 0; i < r.rows(); ++i) {
+            auto row = std::make_unique<Row>();
+            row->values.resize(static_cast<size_t>(width));
+            for (int c = 0; c < width; ++c) {
+                if (!r.isNull(i, c))
+                    row->values[static_cast<size_t>(c)] =
+                        valueFromText(columns_[static_cast<size_t>(c)]->dataType(), r.text(i, c), r.length(i, c));
+            }
+            page.push_back(std::move(row));
         }
-        rows_.push_back(std::move(row));
+        if (paging_ == Paging::Keyset) rememberLastKey(r);
     }
     dbRowsRead_ += n;
-    more_ = paged_ && limit >= 0 && n == limit;
-    if (n > 0 && state_ != DataSetState::Inactive) Q_EMIT rowsInserted(first, first + n - 1);
+    more_ = paging_ != Paging::All && limit >= 0 && n == limit;
+    dropLocalDuplicates(page);
+    const int first = static_cast<int>(rows_.size());
+    for (auto& row : page) rows_.push_back(std::move(row));
+    const int added = fetchedCount() - first;
+    if (added > 0 && state_ != DataSetState::Inactive) Q_EMIT rowsInserted(first, first + added - 1);
 }
 
 int Query::fetchMore() {
     checkActive();
     if (!more_) return 0;
     const int before = fetchedCount();
-    fetchPage(nextPage_);
-    nextPage_ = std::min(nextPage_ * 2, maxPage);
+    // Rows dropped as already shown leave a page short: read on until one adds.
+    while (more_ && fetchedCount() == before) {
+        fetchPage(nextPage_);
+        nextPage_ = std::min(nextPage_ * 2, maxPage);
+    }
     if (eof_ && fetchedCount() > before && current_ == before - 1) eof_ = false;
     return fetchedCount() - before;
 }
@@ -155,10 +360,27 @@ void Query::fetchAll() {
     more_ = false;
 }
 
+bool Query::fetchAll(const std::function<bool(int)>& continua) {
+    checkActive();
+    while (more_) {
+        fetchMore();
+        if (more_ && !continua(fetchedCount())) return false;
+    }
+    return true;
+}
+
 int Query::recordCount() {
     checkActive();
     fetchAll();
     return fetchedCount();
+}
+
+qlonglong Query::serverRowCount() {
+    checkActive();
+    if (paging_ == Paging::All && !more_) return dbRowsRead_;
+    const QString base = pageBase_.isEmpty() ? openText_ : pageBase_;
+    Result r = readPage(QStringLiteral("SELECT count(*) FROM (\n%1\n) korva_pagina").arg(base), openParams_);
+    return QByteArray(r.text(0, 0)).toLongLong();
 }
 
 void Query::close() {
@@ -183,6 +405,14 @@ qlonglong Query::execSQL() {
     Result r = database_->connection().exec(parsedText_, bound);
     rowsAffected_ = r.rowsAffected();
     return rowsAffected_;
+}
+
+void Query::checkStatement() {
+    if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
+    ensureParsed();
+    std::vector<BoundValue> bound;
+    for (const QString& name : paramNames_) bound.push_back(bindValue(params_.byName(name).boundValue()));
+    database_->connection().check(parsedText_, bound);
 }
 
 void Query::checkActive() const {
@@ -360,6 +590,7 @@ void Query::insertAt(int position) {
     beforeInsert_ = current_;
     auto row = std::make_unique<Row>();
     row->values = freshRow();
+    row->local = true;
     position = std::clamp(position, 0, fetchedCount());
     rows_.insert(rows_.begin() + position, std::move(row));
     current_ = position;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Field.h"
+#include "Connection.h"
 #include "Params.h"
 
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korva::db {
@@ -26,6 +28,13 @@ enum class UpdateKind { Modify, Insert, Delete };
 // connection. Changes are cached in memory and written by the update object
 // (applyUpdates) inside whatever transaction the caller has open; commitUpdates
 // forgets them after the commit.
+//
+// Pages follow one total order, so they never skip or repeat a row. When the
+// statement ends with an ORDER BY of plain column names, the pages sort by it
+// outside the statement, followed by `orderKey` (the next page then starts
+// after the last row's values: rows added or removed meanwhile, here or by
+// another session, do not shift it) or, without a key, by the whole row.
+// Other statements are paged by position in their own order.
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -50,12 +59,18 @@ public:
     // Columns that tell every row apart, appended to an ordering the windows
     // write: rows of equal values then come in one order on every page.
     QStringList orderKey;
+    // Wide lists over many small code tables: planned with the joins in the
+    // order the statement writes them (see Connection::execJoinsAsWritten).
+    bool joinOrderAsWritten = false;
 
     void open();
     void close();
     bool active() const { return state_ != DataSetState::Inactive; }
     // Runs a statement that returns no rows; returns the rows it touched.
     qlonglong execSQL();
+    // Has the server check the statement with the current parameters (names,
+    // types, literals) without planning or running it.
+    void checkStatement();
     qlonglong rowsAffected() const { return rowsAffected_; }
 
     // Fields. Declared fields keep their settings across opens.
@@ -82,7 +97,14 @@ public:
     bool canFetchMore() const { return more_; }
     int fetchMore();                 // next page; returns rows added
     void fetchAll();
+    // Reads the rest in pages, telling after each how many rows are read;
+    // `continua` returning false stops (the rows read so far stay). Returns
+    // whether every row was read.
+    bool fetchAll(const std::function<bool(int lidas)>& continua);
     int recordCount();               // fetches every row first
+    // The number of rows the open statement returns, counted by the server
+    // (reads no row; rows cached here but not yet written are not counted).
+    qlonglong serverRowCount();
 
     // Random access for grids, without moving the current row.
     QVariant valueAt(int row, int column) const;
@@ -139,8 +161,16 @@ private:
         std::unique_ptr<std::vector<QVariant>> original; // as read, once changed
         UpdateStatus status = UpdateStatus::Unmodified;
         bool applied = false;   // written in the transaction now open
+        bool local = false;     // inserted here, not read from the server
         quint64 sequence = 0;   // order of the first change
         int deletedAt = -1;
+    };
+
+    enum class Paging { All, Offset, Keyset };
+    struct SortColumn {
+        QString ref; // as the statement writes it
+        bool descending = false;
+        int column = -1;
     };
 
     QVariant currentValue(int column) const;
@@ -148,7 +178,18 @@ private:
     void setCurrentValue(Field& field, const QVariant& value);
 
     void ensureParsed();
+    void choosePaging();
     void fetchPage(int limit); // limit < 0: the rest
+    Result readPage(const QString& sql, const std::vector<BoundValue>& params);
+    std::vector<Result> runPage(int limit);
+    std::vector<Result> runKeysetPage(int limit);
+    QString pageText(const QString& where, int limit) const;
+    QString orderClause() const;
+    QString afterLastRow(size_t from, std::vector<BoundValue>& params, bool nulls = true) const;
+    void takeColumns(const Result& r);
+    bool findSortColumns(const Result& r);
+    void rememberLastKey(const Result& r);
+    void dropLocalDuplicates(std::vector<std::unique_ptr<Row>>& page) const;
     void bindColumns();
     void checkActive() const;
     void checkBrowse();
@@ -172,7 +213,11 @@ private:
     // The statement of the open rows and its bound values, kept for later pages.
     QString openText_;
     std::vector<BoundValue> openParams_;
-    bool paged_ = false;
+    Paging paging_ = Paging::All;
+    QString pageBase_;                    // openText_ without its own ORDER BY
+    std::vector<SortColumn> sort_;        // the pages' total order (empty: the statement's)
+    bool sortByRow_ = false;              // ties broken by the whole row
+    std::vector<std::optional<QByteArray>> lastKey_; // sort values of the last row read
     bool more_ = false;
     int dbRowsRead_ = 0;
     int nextPage_ = 0;

@@ -184,4 +184,94 @@ QString firstKeyword(const QString& sql) {
     return sql.mid(i, j - i).toUpper();
 }
 
+namespace {
+
+struct Token {
+    enum Kind { Word, Quoted, Symbol, Other } kind;
+    QString text;
+    qsizetype pos;
+    int depth;
+};
+
+// The statement as words, quoted names and symbols, comments and blanks left out.
+QList<Token> tokens(const QString& s) {
+    QList<Token> out;
+    const qsizetype n = s.size();
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'"') {
+            const qsizetype after = skipInert(s, i);
+            out.append({Token::Quoted, s.mid(i, after - i), i, depth});
+            i = after;
+            continue;
+        }
+        if (const qsizetype after = skipInert(s, i); after != i) {
+            if (c != u'-' && c != u'/') out.append({Token::Other, s.mid(i, after - i), i, depth});
+            i = after;
+            continue;
+        }
+        if (c.isLetter() || c == u'_') {
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(s[j])) ++j;
+            out.append({Token::Word, s.mid(i, j - i), i, depth});
+            i = j;
+            continue;
+        }
+        if (c == u'(') ++depth;
+        if (c == u')') --depth;
+        out.append({c.isDigit() ? Token::Other : Token::Symbol, QString(c), i, depth});
+        ++i;
+    }
+    return out;
+}
+
+bool isWord(const Token& t, const char* word) {
+    return t.kind == Token::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TrailingOrder trailingOrderBy(const QString& sql) {
+    TrailingOrder out;
+    const QList<Token> t = tokens(sql);
+    qsizetype at = -1;
+    for (qsizetype k = 0; k + 1 < t.size(); ++k)
+        if (t[k].depth == 0 && isWord(t[k], "ORDER") && isWord(t[k + 1], "BY")) at = k;
+    if (at < 0) return out;
+    out.found = true;
+    out.start = t[at].pos;
+    qsizetype k = at + 2;
+    for (;;) {
+        if (k >= t.size() || (t[k].kind != Token::Word && t[k].kind != Token::Quoted)) return out;
+        OrderItem item{t[k].text, false};
+        ++k;
+        if (k < t.size() && (isWord(t[k], "ASC") || isWord(t[k], "DESC"))) {
+            item.descending = isWord(t[k], "DESC");
+            ++k;
+        }
+        out.items.append(item);
+        if (k == t.size() || (k + 1 == t.size() && t[k].text == u";")) break;
+        if (t[k].text != u",") return out;
+        ++k;
+    }
+    // A keyword where a column was expected (ORDER BY LIMIT...) is no column.
+    for (const OrderItem& item : out.items)
+        for (const char* kw : {"LIMIT", "OFFSET", "FETCH", "FOR", "NULLS", "USING", "ASC", "DESC"})
+            if (item.column.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0) return out;
+    out.plain = true;
+    return out;
+}
+
+QString orderItemName(const QString& column) {
+    if (column.startsWith(u'"') && column.endsWith(u'"') && column.size() >= 2)
+        return column.mid(1, column.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return column.toLower();
+}
+
 } // namespace korva::db

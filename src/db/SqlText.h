@@ -41,4 +41,26 @@ ParsedStatement parseParameters(const QString& sql);
 // The first keyword of a statement, upper case, skipping blanks and comments.
 QString firstKeyword(const QString& sql);
 
+// The ORDER BY that ends a statement (at its own level, not inside
+// parentheses), read as a list of plain column names: each bare or in double
+// quotes, ASC or DESC, comments anywhere. `plain` is false when the clause has
+// other forms (qualified names, expressions, positions, NULLS FIRST/LAST) or
+// something follows it (LIMIT, FOR UPDATE...): such an ordering can only be
+// kept as written.
+struct OrderItem {
+    QString column; // as written: bare, or quoted with its quotes
+    bool descending = false;
+};
+struct TrailingOrder {
+    bool found = false;
+    bool plain = false;
+    qsizetype start = -1; // where the ORDER keyword starts
+    QList<OrderItem> items;
+};
+TrailingOrder trailingOrderBy(const QString& sql);
+
+// The column name a plain ORDER BY item names, as the server reports it: a
+// bare name folded to lower case, a quoted one as written.
+QString orderItemName(const QString& column);
+
 } // namespace korva::db

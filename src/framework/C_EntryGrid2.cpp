@@ -4,6 +4,7 @@
 #include "C_Listagem.h"
 #include "DBGrid.h"
 #include "Guard.h"
+#include "ListaCompleta.h"
 #include "Restricoes.h"
 #include "db/Query.h"
 #include "db/Database.h"
@@ -101,6 +102,7 @@ void TF_EntryGrid2::B_SairClick() { close(); }
 // The listing lives for one preview and is freed when the preview closes.
 void TF_EntryGrid2::B_PrintClick() {
     if (!Grid || !Grid->query()) return;
+    if (!leListaCompleta(*Grid->query(), this)) return;
     TF_Listagem listagem;
     listagem.CriaRelatorio(Grid);
     listagem.QRLabel1().texto = QStringLiteral("Listagem ") + windowTitle();
@@ -201,9 +203,8 @@ void ordenaPorColuna(DBGrid* grade, int coluna, bool alterna) {
     if (marca >= 0) texto.truncate(marca);
     else texto = QStringLiteral("SELECT * FROM (") + texto + QStringLiteral(") X");
     if (!texto.endsWith(u'\n')) texto += u'\n';
+    // The pages complete the order with the list's key (db::Query).
     texto += QStringLiteral("/* Clausula ORDER BY */\nORDER BY ") + nome + direcao;
-    for (const QString& chave : q.orderKey)
-        if (chave.compare(campo->fieldName(), Qt::CaseInsensitive) != 0) texto += QStringLiteral(", ") + chave;
     q.setSql(texto);
     q.open();
 }

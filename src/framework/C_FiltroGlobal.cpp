@@ -167,34 +167,6 @@ QString valorDigitado(const QString& titulo) {
     return caixaEntrada(titulo, QString(), QString()).value_or(QString());
 }
 
-// Read-only transaction of the trial run, always rolled back. When the session
-// is already inside a transaction the trial runs there, under the statement's
-// own savepoint. BEGIN is sent while the session is idle, so the dataset layer
-// sends it as it is (a SET TRANSACTION inside its per-statement savepoint would
-// be undone with that savepoint).
-class TransacaoDeTeste {
-public:
-    explicit TransacaoDeTeste(db::Database& banco) : banco_(banco) {
-        if (banco_.inTransaction()) return;
-        banco_.connection().exec(QStringLiteral("BEGIN READ ONLY"));
-        propria_ = true;
-    }
-    ~TransacaoDeTeste() {
-        if (!propria_) return;
-        try {
-            banco_.connection().rollback();
-        } catch (...) {
-            // a lost connection has nothing left to roll back
-        }
-    }
-    TransacaoDeTeste(const TransacaoDeTeste&) = delete;
-    TransacaoDeTeste& operator=(const TransacaoDeTeste&) = delete;
-
-private:
-    db::Database& banco_;
-    bool propria_ = false;
-};
-
 } // namespace
 
 // ---- window -----------------------------------------------------------------
@@ -627,9 +599,12 @@ void TF_FiltroGlobal::executaTeste(const QString& instrucao) {
             }
         }
         if (!Query1->database()) throw db::Error(tr("Filtro sem banco de dados."));
-        const TransacaoDeTeste transacao(*Query1->database());
-        Query1->open();
-        Query1->close();
+        // Read-only and never committed; inside a save's transaction the
+        // check runs there, under the statement's own savepoint.
+        const db::Transaction transacao(*Query1->database(), db::Transaction::Access::ReadOnly);
+        // Parsed and checked, never planned: a wide list costs its planning
+        // once, when the list opens.
+        Query1->checkStatement();
     } catch (const db::SilentAbort&) {
         throw;
     } catch (const db::Error& e) {

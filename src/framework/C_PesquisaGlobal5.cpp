@@ -2,6 +2,7 @@
 
 #include "Guard.h"
 #include "Janela.h"
+#include "ListaCompleta.h"
 #include "db/Errors.h"
 #include "db/SqlText.h"
 
@@ -263,7 +264,7 @@ void TF_PesquisaGlobal5Report::marcaTodas(const std::function<int(int)>& novoVal
     CursorEspera espera;
     const int sel = campoSel()->index();
     const int atual = Query->recNo();
-    Query->fetchAll();
+    if (!leListaCompleta(*Query, this)) return;
     DBGrid1->setUpdatesEnabled(false);
     const auto reativa = qScopeGuard([this] { DBGrid1->setUpdatesEnabled(true); });
     for (int linha = 0; linha < Query->fetchedCount(); ++linha)
@@ -296,7 +297,7 @@ QStringList TF_PesquisaGlobal5Report::resultado(int resultField) {
         return lista;
     }
     Query->post();
-    Query->fetchAll();
+    if (!leListaCompleta(*Query, this)) throw db::SilentAbort();
     if (Query->fetchedCount() == 1) return {Query->valueAt(0, resultField - 1).toString()};
     const int sel = campoSel()->index();
     for (int linha = 0; linha < Query->fetchedCount(); ++linha)

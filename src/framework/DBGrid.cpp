@@ -3,7 +3,9 @@
 #include "EditorMemo.h"
 #include "Guard.h"
 #include "Janela.h"
+#include "ListaCompleta.h"
 #include "Mensagens.h"
+#include "db/Errors.h"
 
 #include <QAction>
 #include <QFont>
@@ -435,8 +437,7 @@ QList<int> DBGrid::linhasSelecionadas() const {
 void DBGrid::selecionaTudo() {
     db::Query* q = query();
     if (!q || !q->active()) return;
-    CursorEspera espera;
-    q->fetchAll();
+    if (!leListaCompleta(*q, window())) return;
     selectAll();
 }
 
@@ -472,7 +473,7 @@ void DBGrid::setColunaMarca(const QString& campo) {
 QList<int> DBGrid::linhasMarcadas() const {
     QList<int> linhas;
     // Rows not fetched yet carry their marks in their values.
-    if (db::Query* q = query(); q && q->active()) q->fetchAll();
+    if (db::Query* q = query(); q && q->active() && !leListaCompleta(*q, window())) throw db::SilentAbort();
     for (int linha = 0; linha < modelo_->rowCount(); ++linha)
         if (modelo_->marcada(linha)) linhas << linha;
     return linhas;
@@ -481,8 +482,8 @@ QList<int> DBGrid::linhasMarcadas() const {
 void DBGrid::remarcaTodas(const std::function<bool(bool)>& novoValor) {
     db::Query* q = query();
     if (!q || !q->active() || modelo_->campoMarca.isEmpty()) return;
+    if (!leListaCompleta(*q, window())) return;
     CursorEspera espera;
-    q->fetchAll();
     setUpdatesEnabled(false);
     const auto reativa = qScopeGuard([this] { setUpdatesEnabled(true); });
     for (int linha = 0; linha < modelo_->rowCount(); ++linha)

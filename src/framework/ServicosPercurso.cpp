@@ -1,6 +1,7 @@
 #include "ServicosPercurso.h"
 
 #include "Janela.h"
+#include "ListaCompleta.h"
 #include "db/Query.h"
 
 #include <QFont>
@@ -53,8 +54,8 @@ private:
 int percorreLinhas(db::Query& q, const std::function<void()>& passo, QWidget* grade,
                    Progresso progresso) {
     if (!q.active()) return 0;
+    if (!leListaCompleta(q, grade ? grade->window() : nullptr)) return 0;
     CursorEspera espera;
-    q.fetchAll();
     RestauraAoSair restaura(q, grade, progresso);
     if (progresso.barra) {
         progresso.barra->setRange(0, q.fetchedCount());

@@ -232,6 +232,9 @@ void TF_Material::montaConsultas() {
     Q_Material->paramByName(QStringLiteral("tipo_material")).dataType = db::FieldType::String;
     Q_Material->paramByName(QStringLiteral("SITUACAO")).dataType = db::FieldType::String;
     Q_Material->orderKey = {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")};
+    // Twenty relations, most of them small code tables: searching the join
+    // order cost far more than reading a page.
+    Q_Material->joinOrderAsWritten = true;
     DS_Material = new db::DataSource(Q_Material, this);
     DS_Material->setObjectName(QStringLiteral("DS_Material"));
 

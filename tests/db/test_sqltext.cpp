@@ -88,3 +88,43 @@ TEST(DateMasks, TranslateMinutesAndMonths) {
     EXPECT_EQ(formatDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4)), QStringLiteral("dd/mm/yyyy hh:nn:ss")),
               QStringLiteral("02/01/2026 03:04:00"));
 }
+
+// The ordering a statement ends with, as the pages repeat it outside.
+TEST(TrailingOrderBy, PlainColumnsOnlyAtTheStatementsOwnLevel) {
+    struct Caso {
+        const char* sql;
+        bool found, plain;
+        QStringList columns;
+        QList<bool> descending;
+    };
+    const Caso casos[] = {
+        {"select * from t\n/* Clausula ORDER BY */\nORDER BY \"NOME\" DESC /* ORDER DESC */, CODIGO", true, true,
+         {"\"NOME\"", "CODIGO"}, {true, false}},
+        {"select * from (select a from t order by a) x", false, false, {}, {}},
+        {"select a from t order by a asc;", true, true, {"a"}, {false}},
+        {"select a from t order by t.a", true, false, {}, {}},
+        {"select a from t order by upper(a)", true, false, {}, {}},
+        {"select a from t order by 1", true, false, {}, {}},
+        {"select a from t order by a nulls first", true, false, {}, {}},
+        {"select a from t order by a limit 5", true, false, {}, {}},
+        {"select 'order by x' from t -- order by y", false, false, {}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        const TrailingOrder o = trailingOrderBy(QString::fromUtf8(c.sql));
+        EXPECT_EQ(o.found, c.found);
+        EXPECT_EQ(o.plain, c.plain);
+        if (!c.plain) continue;
+        QStringList columns;
+        QList<bool> descending;
+        for (const OrderItem& i : o.items) {
+            columns << i.column;
+            descending << i.descending;
+        }
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(descending, c.descending);
+        EXPECT_TRUE(QString::fromUtf8(c.sql).mid(o.start).startsWith(u"ORDER", Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(orderItemName(QStringLiteral("CODIGO")), QStringLiteral("codigo"));
+    EXPECT_EQ(orderItemName(QStringLiteral("\"Nome \"\"x\"\"\"")), QStringLiteral("Nome \"x\""));
+}

@@ -257,10 +257,11 @@ TEST_F(Filtro, TrialCannotWrite) {
         QString erro;
     };
     const QList<Caso> casos{
-        // "1 = 0" folds the whole condition to false: the call never runs.
+        // The trial is checked by the server, never run: the call never runs.
         {"nextval('public.filtro_seq') > 0", true, ""},
-        // Forced to run per row, it meets the read-only transaction.
-        {"nextval('public.filtro_seq') > 0) OR (1 = 1", false, "read-only transaction"},
+        {"nextval('public.filtro_seq') > 0) OR (1 = 1", true, ""},
+        // A value the column's type refuses is caught by the check.
+        {"codigo = 'abc'", false, "22P02"},
         // One statement per call: a second one is refused whole.
         {"1 = 1); DELETE FROM public.filtro_teste; SELECT (1", false, "ERROR:  42601: "},
     };

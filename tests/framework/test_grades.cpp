@@ -113,6 +113,36 @@ TEST_F(Grades, SelectAllItemReachesEveryRowAndTheOneRowCheckSpeaksUp) {
     EXPECT_EQ(itens->recNo(), 2);
 }
 
+// A list longer than the guard's limit is read whole only when the user agrees,
+// and the reading can be stopped.
+TEST_F(Grades, SelectingAllOfAHugeListAsksFirstAndCanBeDeclined) {
+    test::adminExec(QStringLiteral("CREATE TABLE IF NOT EXISTS public.grade_enorme AS"
+                                   " SELECT g AS codigo FROM generate_series(1, 100001) g"));
+    test::adminExec(QStringLiteral("GRANT SELECT ON public.grade_enorme TO PUBLIC"));
+    itens->setSql(QStringLiteral("select codigo from public.grade_enorme order by codigo"));
+    itens->orderKey = {QStringLiteral("codigo")};
+    itens->pageSize = 100;
+    itens->open();
+    grade->setSelecaoMultipla(true);
+
+    {
+        EscopoRespondedor r([](Mensagem&) { return QMessageBox::No; });
+        grade->selecionaTudo();
+        ASSERT_EQ(mensagensExibidas().size(), 1);
+        EXPECT_TRUE(mensagensExibidas().at(0).texto.contains(QStringLiteral("100.001 registros")));
+        EXPECT_EQ(mensagensExibidas().at(0).icone, Icone::Pergunta);
+    }
+    EXPECT_EQ(itens->fetchedCount(), 100);
+    EXPECT_LE(grade->linhasSelecionadas().size(), 1);
+
+    {
+        EscopoRespondedor r([](Mensagem&) { return QMessageBox::Yes; });
+        grade->selecionaTudo();
+    }
+    EXPECT_EQ(itens->fetchedCount(), 100001);
+    EXPECT_EQ(grade->linhasSelecionadas().size(), 100001);
+}
+
 TEST_F(Grades, CheckColumnMarksRowsWithoutTouchingTheQuery) {
     grade->setColunaMarca(QStringLiteral("SEL"));
     const int sel = 3;
