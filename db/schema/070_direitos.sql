@@ -54,26 +54,21 @@ CREATE OR REPLACE FUNCTION korva.usuario_administrador()
 AS $$
     SELECT EXISTS (SELECT 1
                      FROM pg_catalog.pg_auth_members m
-                     JOIN pg_catalog.pg_roles u ON u.oid = m.member
-                     JOIN pg_catalog.pg_roles a ON a.oid = m.roleid
-                    WHERE u.rolname = session_user
-                      AND a.rolname = 'korva_admin')
+                    WHERE m.member = pg_catalog.to_regrole(pg_catalog.quote_ident(session_user))
+                      AND m.roleid = pg_catalog.to_regrole('korva_admin'))
 $$;
 
 -- True when the write needs no check: the server's own writes (the role that
 -- owns the schemas, as in foreign-key cascades and the owner's definer
--- routines; a superuser) or an administrator's.
+-- routines; a superuser) or an administrator's. Cheap first: bulk loads run
+-- as the owner or a superuser.
 CREATE OR REPLACE FUNCTION korva.escrita_liberada()
     RETURNS boolean
     LANGUAGE sql STABLE
 AS $$
-    SELECT EXISTS (SELECT 1
-                     FROM pg_catalog.pg_roles r
-                    WHERE r.rolname = current_user
-                      AND (r.rolsuper
-                           OR r.oid = (SELECT n.nspowner
-                                         FROM pg_catalog.pg_namespace n
-                                        WHERE n.nspname = 'korva')))
+    SELECT pg_catalog.current_setting('is_superuser') = 'on'
+        OR pg_catalog.to_regrole(pg_catalog.quote_ident(current_user))
+           = (SELECT n.nspowner FROM pg_catalog.pg_namespace n WHERE n.nspname = 'korva')
         OR korva.usuario_administrador()
 $$;
 

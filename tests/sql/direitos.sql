@@ -3,6 +3,16 @@
 -- ('ok'), change none ('nada'), or be refused with the user's message that
 -- korva.pkg_erro_mensagem_erro gives for its error.
 
+-- The demo's endpoint ships switched off: its resources exist, its URL does not.
+DO $teste$
+BEGIN
+    ASSERT (SELECT count(*) FROM korva_mat.integracao_recurso r
+              JOIN korva_mat.integracao_api a USING (id_integracao_api)
+             WHERE a.nome = 'MorvelanWebhooks' AND a.url IS NULL) = 3;
+    ASSERT NOT EXISTS (SELECT 1 FROM korva_mat.integracao_api WHERE url IS NOT NULL);
+END
+$teste$;
+
 \connect - :korva_test_admin
 
 -- Logins are cluster-wide: made once, reused by a later run.
