@@ -1,6 +1,6 @@
 #include "ClienteHttp.h"
 
-#include <QHostAddress>
+#include <QRegularExpression>
 #include <QUrl>
 #include <curl/curl.h>
 #include <memory>
@@ -52,11 +52,12 @@ QString segundos(int ms) {
     return QString::number(ms / 1000.0);
 }
 
+// localhost, 127.0.0.0/8 (also mapped into IPv6) and ::1.
 bool enderecoLocal(const QUrl& url) {
-    const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress endereco(host);
-    return !endereco.isNull() && endereco.isLoopback();
+    static const QRegularExpression loopback(
+        QStringLiteral("^(localhost|(::ffff:)?127(\\.\\d{1,3}){3}|(0{0,4}:){2,7}0{0,3}1)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return loopback.match(url.host()).hasMatch();
 }
 
 // Basic credentials are readable by anyone on the way over plain http.

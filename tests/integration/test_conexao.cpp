@@ -154,10 +154,13 @@ TEST_F(Conexao, RepliesAndFailuresAreReturnedOrRaisedAndLogged) {
          Http,
          "redireciona",
          "N",
-         QString(),
+         QStringLiteral(
+             R"({"errorCode":"404","status":"Erro","message":"302 : Resposta HTTP sem conteúdo"})"),
          {},
          302,
-         {{PendenteCliente, Vazio, Vazio}}},
+         {{PendenteCliente, Vazio,
+           QStringLiteral(
+               R"({"errorCode":"404","status":"Erro","message":"302 : Resposta HTTP sem conteúdo"})")}}},
         {"500 empty",
          Http,
          "vazio",
