@@ -280,8 +280,8 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
                 !corpoErro.trimmed().isEmpty() ? corpoErro
                 : resposta.status == 403
                     ? RetornaJsonErro(QStringLiteral("403 : Permissão negada"))
-                    : RetornaJsonErro(QStringLiteral("%1 : Resposta HTTP sem conteúdo")
-                                          .arg(resposta.status));
+                    : RetornaJsonErro(
+                          QStringLiteral("%1 : Resposta HTTP sem conteúdo").arg(resposta.status));
             GravaLogIntegracao(AServico, metodoLog, AStatusCode, Aid_integracao, envio, QString(),
                                QString(), ANomeApi, resultado);
             return resultado;

@@ -398,8 +398,8 @@ TEST_F(Conexao, CredentialsCrossPlainHttpOnlyToLoopbackUnlessAllowed) {
         int status = 0;
         QString erro;
         try {
-            TConexao(sessao()).RequestJson(ApiWebhooks, "I", "ok", chave, documento(1), status,
-                                           "I", "N");
+            TConexao(sessao()).RequestJson(ApiWebhooks, "I", "ok", chave, documento(1), status, "I",
+                                           "N");
         } catch (const db::Error& e) {
             erro = e.message();
         }

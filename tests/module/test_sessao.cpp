@@ -136,7 +136,10 @@ TEST_F(Sessao, DBSyncGivesTheSessionTheProcessZoneUnlessTheHostSetOne) {
         if (c.definidoPeloHost)
             host.exec("SELECT set_config('TimeZone', $1, false)", {c.definidoPeloHost});
         ASSERT_EQ(fronteira::DBSync(host.c), 0) << fronteira::UltimoErro();
-        EXPECT_EQ(biblioteca().database().connection().exec(QStringLiteral("SHOW TimeZone"))
+        EXPECT_EQ(biblioteca()
+                      .database()
+                      .connection()
+                      .exec(QStringLiteral("SHOW TimeZone"))
                       .value(0, 0)
                       .toString(),
                   c.esperado);
