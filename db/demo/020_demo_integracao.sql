@@ -1,7 +1,7 @@
 -- The webhook endpoint of the demo (a local test server) and its resources.
--- usuario/senha stay null: the integration client decides how credentials are kept.
-INSERT INTO korva_mat.integracao_api (nome, url, usuario, senha)
-VALUES ('MorvelanWebhooks', 'http://127.0.0.1:8089/', NULL, NULL);
+-- usuario stays null: the credentials are in the integration settings file.
+INSERT INTO korva_mat.integracao_api (nome, url, usuario)
+VALUES ('MorvelanWebhooks', 'http://127.0.0.1:8089/', NULL);
 
 INSERT INTO korva_mat.integracao_recurso (id_integracao_api, nome_recurso, stored_procedure)
 SELECT a.id_integracao_api, r.nome_recurso, r.stored_procedure

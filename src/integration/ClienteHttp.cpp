@@ -1,5 +1,6 @@
 #include "ClienteHttp.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <curl/curl.h>
 #include <memory>
@@ -14,8 +15,23 @@ void iniciaCurl() {
     std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct Recepcao {
+    QByteArray* corpo;
+    qint64 limite;
+    bool excedeu = false;
+};
+
+// Past the limit the transfer stops (libcurl sees a short write) and nothing
+// more is kept.
 size_t acumula(char* dados, size_t tamanho, size_t n, void* destino) {
-    static_cast<QByteArray*>(destino)->append(dados, static_cast<qsizetype>(tamanho * n));
+    auto* recepcao = static_cast<Recepcao*>(destino);
+    const qint64 bytes = static_cast<qint64>(tamanho * n);
+    if (recepcao->corpo->size() + bytes > recepcao->limite) {
+        recepcao->excedeu = true;
+        recepcao->corpo->clear();
+        return 0;
+    }
+    recepcao->corpo->append(dados, static_cast<qsizetype>(bytes));
     return tamanho * n;
 }
 
@@ -32,8 +48,49 @@ QString enderecoVisivel(const QString& url) {
     return QUrl(url).toDisplayString(QUrl::RemoveUserInfo);
 }
 
-[[noreturn]] void falha(CURLcode codigo, const char* detalhe, const RequisicaoHttp& r) {
+QString segundos(int ms) {
+    return QString::number(ms / 1000.0);
+}
+
+// localhost, 127.0.0.0/8 (also mapped into IPv6) and ::1.
+bool enderecoLocal(const QUrl& url) {
+    static const QRegularExpression loopback(
+        QStringLiteral("^(localhost|(::ffff:)?127(\\.\\d{1,3}){3}|(0{0,4}:){2,7}0{0,3}1)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return loopback.match(url.host()).hasMatch();
+}
+
+// Basic credentials are readable by anyone on the way over plain http.
+void verificaTransporteDasCredenciais(const RequisicaoHttp& r) {
+    if (r.usuario.isEmpty() || r.permiteCredenciaisHttp) return;
+    const QUrl url(r.url);
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 || enderecoLocal(url))
+        return;
+    throw FalhaTransporte(
+        QStringLiteral("As credenciais da integração não são enviadas por http sem criptografia a "
+                       "%1: use https, ou permita no arquivo de configuração da integração "
+                       "([http] permite_credenciais_http=sim).")
+            .arg(enderecoVisivel(r.url)),
+        false);
+}
+
+template <typename T> void define(CURL* c, CURLoption opcao, T valor) {
+    const CURLcode codigo = curl_easy_setopt(c, opcao, valor);
+    if (codigo != CURLE_OK)
+        throw FalhaTransporte(QStringLiteral("Falha ao preparar a requisição HTTP (%1).")
+                                  .arg(QString::fromUtf8(curl_easy_strerror(codigo))),
+                              false);
+}
+
+[[noreturn]] void falha(CURL* c, CURLcode codigo, const char* detalhe, const RequisicaoHttp& r,
+                        const Recepcao& recepcao) {
     const QString endereco = enderecoVisivel(r.url);
+    if (recepcao.excedeu)
+        throw FalhaTransporte(QStringLiteral("A resposta de %1 passou do limite de %2 bytes e foi "
+                                             "descartada ([http] limite_resposta_mb).")
+                                  .arg(endereco)
+                                  .arg(r.limiteRespostaBytes),
+                              false);
     QString texto = QString::fromUtf8(detalhe).trimmed();
     if (texto.isEmpty()) texto = QString::fromUtf8(curl_easy_strerror(codigo));
     switch (codigo) {
@@ -42,12 +99,19 @@ QString enderecoVisivel(const QString& url) {
                                              "(o servidor não está online).")
                                   .arg(endereco),
                               true);
-    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t conectou = 0;
+        curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conectou);
+        if (conectou == 0)
+            throw FalhaTransporte(QStringLiteral("O servidor %1 não aceitou a conexão dentro do "
+                                                 "tempo limite de conexão (timeout_conexao, %2 s).")
+                                      .arg(endereco, segundos(r.timeoutConexaoMs)),
+                                  false);
         throw FalhaTransporte(QStringLiteral("O servidor %1 não respondeu dentro do tempo limite "
-                                             "(%2 s).")
-                                  .arg(endereco)
-                                  .arg(r.timeoutTotalMs / 1000.0),
+                                             "total (timeout_total, %2 s).")
+                                  .arg(endereco, segundos(r.timeoutTotalMs)),
                               false);
+    }
     case CURLE_COULDNT_RESOLVE_HOST:
         throw FalhaTransporte(QStringLiteral("Servidor não encontrado: %1.").arg(endereco), false);
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -97,33 +161,38 @@ RespostaHttp enviaJson(const RequisicaoHttp& r) {
     RespostaHttp resposta;
     char erro[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, r.corpo.constData());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.corpo.size()));
-    if (r.metodo == MetodoHttp::Put) curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
-    if (r.metodo == MetodoHttp::Delete) curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "DELETE");
+    Recepcao recepcao{&resposta.corpo, r.limiteRespostaBytes};
+
+    verificaTransporteDasCredenciais(r);
+    define(c, CURLOPT_URL, url.constData());
+    define(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    define(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    define(c, CURLOPT_HTTPHEADER, cabecalhos.get());
+    define(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+    define(c, CURLOPT_POSTFIELDS, r.corpo.constData());
+    define(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.corpo.size()));
+    if (r.metodo == MetodoHttp::Put) define(c, CURLOPT_CUSTOMREQUEST, "PUT");
+    if (r.metodo == MetodoHttp::Delete) define(c, CURLOPT_CUSTOMREQUEST, "DELETE");
     if (!usuario.isEmpty()) {
         // Basic, sent with the first request.
-        curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-        curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
+        define(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        define(c, CURLOPT_USERNAME, usuario.constData());
+        define(c, CURLOPT_PASSWORD, senha.constData());
     }
+    define(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    define(c, CURLOPT_SSL_VERIFYHOST, 2L);
     // Redirects stay unfollowed: the credentials above must not reach a host
     // the configuration does not name.
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(r.timeoutConexaoMs));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(r.timeoutTotalMs));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &acumula);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta.corpo);
+    define(c, CURLOPT_FOLLOWLOCATION, 0L);
+    define(c, CURLOPT_CONNECTTIMEOUT_MS, long(r.timeoutConexaoMs));
+    define(c, CURLOPT_TIMEOUT_MS, long(r.timeoutTotalMs));
+    define(c, CURLOPT_NOSIGNAL, 1L);
+    define(c, CURLOPT_ERRORBUFFER, static_cast<char*>(erro));
+    define(c, CURLOPT_WRITEFUNCTION, &acumula);
+    define(c, CURLOPT_WRITEDATA, static_cast<void*>(&recepcao));
 
     const CURLcode codigo = curl_easy_perform(c);
-    if (codigo != CURLE_OK) falha(codigo, erro, r);
+    if (codigo != CURLE_OK) falha(c, codigo, erro, r, recepcao);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
     return resposta;
 }

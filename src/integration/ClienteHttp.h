@@ -17,6 +17,11 @@ struct RequisicaoHttp {
     QString senha;
     int timeoutConexaoMs = 10'000;
     int timeoutTotalMs = 30'000;
+    // A longer reply is refused and dropped as it arrives.
+    qint64 limiteRespostaBytes = 10 * 1024 * 1024;
+    // Basic credentials go over plain http only to a loopback address, unless
+    // the settings file allows it.
+    bool permiteCredenciaisHttp = false;
 };
 
 // Whatever the server answered, error statuses included.
@@ -41,7 +46,9 @@ private:
 // Sends the JSON document synchronously on the calling thread and returns the
 // reply. HTTP/1.1; http and https only; TLS certificates and host names are
 // verified; redirects are not followed, so credentials never go on to another
-// host (a 3xx reply comes back as it is). Throws FalhaTransporte.
+// host (a 3xx reply comes back as it is); credentials never cross plain http to
+// another machine unless allowed; a reply above the limit is dropped. Throws
+// FalhaTransporte.
 RespostaHttp enviaJson(const RequisicaoHttp& requisicao);
 
 } // namespace korva::integration

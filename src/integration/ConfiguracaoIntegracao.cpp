@@ -17,11 +17,25 @@ QString textoIni(const QSettings& s, const QString& chave) {
     return v.toString();
 }
 
+// Below one second a timeout would fire on a healthy peer (and 0 would mean
+// no limit at all to libcurl).
 int milissegundos(const QSettings& s, const QString& chave, int padrao) {
     bool ok = false;
     const double segundos = textoIni(s, chave).trimmed().toDouble(&ok);
-    if (!ok || !(segundos > 0) || segundos > 24 * 3600) return padrao;
-    return static_cast<int>(segundos * 1000);
+    if (!ok || segundos > 24 * 3600) return padrao;
+    return segundos < 1 ? 1000 : static_cast<int>(segundos * 1000);
+}
+
+qint64 bytesDeMegabytes(const QSettings& s, const QString& chave, qint64 padrao) {
+    bool ok = false;
+    const double mb = textoIni(s, chave).trimmed().toDouble(&ok);
+    if (!ok || !(mb > 0) || mb > 1024) return padrao;
+    return static_cast<qint64>(mb * 1024 * 1024);
+}
+
+bool sim(const QSettings& s, const QString& chave) {
+    const QString v = textoIni(s, chave).trimmed().toLower();
+    return v == QLatin1String("sim") || v == QLatin1String("1") || v == QLatin1String("true");
 }
 
 } // namespace
@@ -59,6 +73,9 @@ ConfiguracaoIntegracao leConfiguracaoIntegracao(const QString& nomeApi) {
     conf.timeoutConexaoMs =
         milissegundos(s, QStringLiteral("timeout_conexao"), conf.timeoutConexaoMs);
     conf.timeoutTotalMs = milissegundos(s, QStringLiteral("timeout_total"), conf.timeoutTotalMs);
+    conf.limiteRespostaBytes =
+        bytesDeMegabytes(s, QStringLiteral("limite_resposta_mb"), conf.limiteRespostaBytes);
+    conf.permiteCredenciaisHttp = sim(s, QStringLiteral("permite_credenciais_http"));
     s.endGroup();
 
     s.beginGroup(nomeApi);

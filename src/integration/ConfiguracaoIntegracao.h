@@ -11,8 +11,11 @@ namespace korva::integration {
 //   usuario=...
 //   senha=...
 //   [http]
-//   timeout_conexao=10        ; seconds
+//   timeout_conexao=10        ; seconds, at least 1
 //   timeout_total=30
+//   limite_resposta_mb=10     ; a longer reply is refused
+//   permite_credenciais_http=nao ; "sim": credentials over plain http to
+//                             ; another machine (anyone on the way reads them)
 //
 // The password of basic authentication lives only here: a password in a table
 // would be a secret in the clear. The file must be readable by its owner alone
@@ -22,6 +25,8 @@ struct ConfiguracaoIntegracao {
     QString senha;
     int timeoutConexaoMs = 10'000;
     int timeoutTotalMs = 30'000;
+    qint64 limiteRespostaBytes = 10 * 1024 * 1024;
+    bool permiteCredenciaisHttp = false;
 };
 
 // $SUPRIMENTOS_INTEGRACAO_CONF, else ${XDG_CONFIG_HOME:-~/.config}/suprimentos/integracao.ini.

@@ -7,9 +7,11 @@ namespace korva::integration {
 
 bool DisparaWebhookQuando(db::Database& sessao, const QString& recurso, bool condicao,
                           const QString& prefixoErro, const EnvioWebhook& envia) {
-    if (!condicao || !RecursoIntegracaoHabilitado(sessao, ApiWebhooks, recurso)) return false;
+    if (!condicao) return false;
     QString resultado;
     try {
+        // A failure of the check itself is a failure to communicate too.
+        if (!RecursoIntegracaoHabilitado(sessao, ApiWebhooks, recurso)) return false;
         resultado = envia();
     } catch (const db::SilentAbort&) {
         throw;

@@ -263,6 +263,8 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
             req.senha = conf.senha;
             req.timeoutConexaoMs = conf.timeoutConexaoMs;
             req.timeoutTotalMs = conf.timeoutTotalMs;
+            req.limiteRespostaBytes = conf.limiteRespostaBytes;
+            req.permiteCredenciaisHttp = conf.permiteCredenciaisHttp;
             resposta = enviaJson(req);
         } catch (const FalhaTransporte& e) {
             falha(e.message(), e.conexaoRecusada() ? StatusConexaoRecusada : 404, std::nullopt);
@@ -273,10 +275,13 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
         // An error status (redirects included, since they are not followed).
         if (resposta.status >= 300) {
             const QString corpoErro = QString::fromUtf8(resposta.corpo);
+            // Without a body the status is all the user can be told.
             const QString resultado =
-                resposta.status == 403 && corpoErro.trimmed().isEmpty()
+                !corpoErro.trimmed().isEmpty() ? corpoErro
+                : resposta.status == 403
                     ? RetornaJsonErro(QStringLiteral("403 : Permissão negada"))
-                    : corpoErro;
+                    : RetornaJsonErro(
+                          QStringLiteral("%1 : Resposta HTTP sem conteúdo").arg(resposta.status));
             GravaLogIntegracao(AServico, metodoLog, AStatusCode, Aid_integracao, envio, QString(),
                                QString(), ANomeApi, resultado);
             return resultado;

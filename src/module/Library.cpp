@@ -13,6 +13,7 @@
 #include "material/U_Material.h"
 
 #include <QApplication>
+#include <QTimeZone>
 #include <cstring>
 #include <libpq-fe.h>
 #include <string>
@@ -50,6 +51,25 @@ void verificaConexao(pg_conn* handle) {
     if (!scs || std::strcmp(scs, "on") != 0)
         throw db::Error(QStringLiteral("A conexão com o banco de dados precisa do parâmetro "
                                        "standard_conforming_strings ligado (on)."));
+}
+
+// LOCALTIMESTAMP must be the user's clock (the clock check of the main window
+// and every date the server fills compare with it). A host that set the
+// session's zone is left alone; otherwise the zone of this process is used,
+// whatever the server's own.
+void defineFusoDoProcessoSeFaltar(db::Connection& conexao) {
+    const db::Result origem = conexao.exec(
+        QStringLiteral("SELECT source FROM pg_catalog.pg_settings WHERE name = 'TimeZone'"));
+    const QString fonte = origem.value(0, 0).toString();
+    if (fonte == QLatin1String("session") || fonte == QLatin1String("client")) return;
+    const QByteArray fuso = QTimeZone::systemTimeZoneId();
+    if (fuso.isEmpty()) return;
+    try {
+        conexao.exec(QStringLiteral("SELECT pg_catalog.set_config('TimeZone', $1, false)"),
+                     QVariantList{QString::fromUtf8(fuso)});
+    } catch (const db::DbError&) {
+        // A zone name the server does not know: its own zone stays.
+    }
 }
 
 int idiomaDosParametros(const db::Database& db) {
@@ -139,6 +159,7 @@ void Library::DBSync(pg_conn* handle) {
 
     db.attach(handle);
     try {
+        defineFusoDoProcessoSeFaltar(db.connection());
         const QString parametros = dataModule_->CarregaParametrosSessao();
         db.detach();
         db.setParams(parametros.isEmpty() ? QStringList() : parametros.split(u'\n'));

@@ -152,8 +152,7 @@ db::Result IntegracaoTeste::consulta(const QString& sql, const QVariantList& par
 }
 
 void IntegracaoTeste::aponta(const QString& url, const QString& servico) {
-    adminExec(QStringLiteral("UPDATE korva_mat.integracao_api SET url = '%1', usuario = NULL, "
-                             "       senha = NULL"
+    adminExec(QStringLiteral("UPDATE korva_mat.integracao_api SET url = '%1', usuario = NULL"
                              " WHERE nome = 'MorvelanWebhooks'")
                   .arg(url));
     adminExec(QStringLiteral("UPDATE korva_mat.integracao_recurso SET stored_procedure = '%1' "

@@ -24,6 +24,8 @@ RESPOSTAS = {
     "/erro": (200, '{"status":"ERRO","message":"Código recusado pelo destino"}'),
     "/proibido": (403, ""),
     "/falha": (500, "Falha interna do destino"),
+    "/vazio": (500, ""),
+    "/grande": (200, '{"status":"OK","message":"' + "x" * (2 * 1024 * 1024) + '"}'),
 }
 
 registros = sys.argv[1]
@@ -53,6 +55,9 @@ class Atendente(BaseHTTPRequestHandler):
         if self.path == "/silencio":
             time.sleep(30)
             return
+        if self.path == "/lento":
+            time.sleep(0.4)
+            self.path = "/ok"
         if self.path == "/redireciona":
             porta = self.server.server_address[1]
             self.send_response(302)

@@ -154,16 +154,30 @@ TEST_F(Conexao, RepliesAndFailuresAreReturnedOrRaisedAndLogged) {
          Http,
          "redireciona",
          "N",
-         QString(),
+         QStringLiteral(
+             R"({"errorCode":"404","status":"Erro","message":"302 : Resposta HTTP sem conteúdo"})"),
          {},
          302,
-         {{PendenteCliente, Vazio, Vazio}}},
+         {{PendenteCliente, Vazio,
+           QStringLiteral(
+               R"({"errorCode":"404","status":"Erro","message":"302 : Resposta HTTP sem conteúdo"})")}}},
+        {"500 empty",
+         Http,
+         "vazio",
+         "N",
+         QStringLiteral(
+             R"({"errorCode":"404","status":"Erro","message":"500 : Resposta HTTP sem conteúdo"})"),
+         {},
+         500,
+         {{PendenteServidor, Vazio,
+           QStringLiteral(
+               R"({"errorCode":"404","status":"Erro","message":"500 : Resposta HTTP sem conteúdo"})")}}},
         {"silent peer",
          Http,
          "silencio",
          "N",
          std::nullopt,
-         "tempo limite",
+         "tempo limite total (timeout_total, 2 s)",
          0,
          {{PendenteCliente, DocErro, DocErro}}},
         {"untrusted certificate",
@@ -329,9 +343,8 @@ TEST_F(Conexao, CredentialsComeFromTheOwnersSettingsFileAndNeverReachTheLog) {
                           QString::fromLatin1((usuario + u':' + senha).toUtf8().toBase64());
     EXPECT_EQ(autorizacao(), basic);
 
-    // Without the API in the file: the table's user, never the table's password.
-    adminExec(QStringLiteral("UPDATE korva_mat.integracao_api SET usuario = ' usuario_tabela ', "
-                             "senha = 'senha-da-tabela'"));
+    // Without the API in the file: the table's user (the table keeps no password).
+    adminExec(QStringLiteral("UPDATE korva_mat.integracao_api SET usuario = ' usuario_tabela '"));
     escreveConfiguracao("[http]\ntimeout_total=2\n");
     EXPECT_EQ(autorizacao(), QStringLiteral("Basic ") +
                                  QString::fromLatin1(QByteArray("usuario_tabela:").toBase64()));
@@ -348,7 +361,7 @@ TEST_F(Conexao, CredentialsComeFromTheOwnersSettingsFileAndNeverReachTheLog) {
     }
     EXPECT_TRUE(servidor().requisicoes().isEmpty());
 
-    for (const QString& segredo : {senha, basic.mid(6), QStringLiteral("senha-da-tabela")})
+    for (const QString& segredo : {senha, basic.mid(6)})
         EXPECT_EQ(consulta(QStringLiteral("SELECT count(*) FROM korva_mat.integracao_log l "
                                           "WHERE strpos(l::text, $1) > 0"),
                            {segredo})
@@ -356,6 +369,87 @@ TEST_F(Conexao, CredentialsComeFromTheOwnersSettingsFileAndNeverReachTheLog) {
                       .toInt(),
                   0)
             << qPrintable(segredo);
+}
+
+TEST_F(Conexao, CredentialsCrossPlainHttpOnlyToLoopbackUnlessAllowed) {
+    // 0.0.0.0 reaches the peer on this machine but is not a loopback address.
+    const QString outroEndereco =
+        servidor().urlHttp().replace(QStringLiteral("127.0.0.1"), QStringLiteral("0.0.0.0"));
+    const QByteArray semCredenciais = "[http]\ntimeout_conexao=2\ntimeout_total=2\n";
+    const QByteArray permite = configuracaoPadrao() + "permite_credenciais_http=sim\n";
+    const struct {
+        const char* nome;
+        QString url;
+        QByteArray configuracao;
+        bool enviada;
+        bool comCredenciais;
+    } casos[] = {
+        {"loopback", servidor().urlHttp(), configuracaoPadrao(), true, true},
+        {"other host, credentials", outroEndereco, configuracaoPadrao(), false, false},
+        {"other host, allowed", outroEndereco, permite, true, true},
+        {"other host, no credentials", outroEndereco, semCredenciais, true, false},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        aponta(c.url, QStringLiteral("ok"));
+        escreveConfiguracao(c.configuracao);
+        const QString chave = QString::number(975000 + ++n);
+        int status = 0;
+        QString erro;
+        try {
+            TConexao(sessao()).RequestJson(ApiWebhooks, "I", "ok", chave, documento(1), status, "I",
+                                           "N");
+        } catch (const db::Error& e) {
+            erro = e.message();
+        }
+        const QList<QJsonObject> recebidas = servidor().requisicoes();
+        ASSERT_EQ(recebidas.size(), c.enviada ? 1 : 0) << qPrintable(erro);
+        if (c.enviada) {
+            EXPECT_TRUE(erro.isEmpty()) << qPrintable(erro);
+            EXPECT_EQ(recebidas[0]["headers"].toObject().contains("authorization"),
+                      c.comCredenciais);
+        } else {
+            EXPECT_TRUE(erro.contains(QStringLiteral("permite_credenciais_http=sim")))
+                << qPrintable(erro);
+            ASSERT_EQ(log(chave).size(), 1u);
+            EXPECT_EQ(log(chave)[0].situacao, PendenteCliente);
+        }
+    }
+}
+
+TEST_F(Conexao, OversizedReplyIsDroppedWithItsMessage) {
+    aponta(servidor().urlHttp(), QStringLiteral("grande"));
+    escreveConfiguracao(configuracaoPadrao() + "limite_resposta_mb=1\n");
+    int status = 0;
+    try {
+        TConexao(sessao()).RequestJson(ApiWebhooks, "I", "grande", "976000", documento(1), status,
+                                       "I", "N");
+        ADD_FAILURE() << "a 2 MB reply passed a 1 MB limit";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("passou do limite de 1048576 bytes")))
+            << qPrintable(e.message());
+    }
+    const db::Result r = consulta(QStringLiteral(
+        "SELECT max(length(coalesce(json_retorno, '')) + length(coalesce(mensagem_retorno, ''))) "
+        "FROM korva_mat.integracao_log WHERE chave = '976000'"));
+    EXPECT_LT(r.value(0, 0).toInt(), 2000);
+
+    // The default limit (10 MB) takes it.
+    escreveConfiguracao(configuracaoPadrao());
+    EXPECT_EQ(TConexao(sessao()).RequestJson(ApiWebhooks, "I", "grande", "976001", documento(1),
+                                             status, "I", "N"),
+              QStringLiteral("OK"));
+}
+
+TEST_F(Conexao, SubSecondTimeoutsAreRaisedToOneSecond) {
+    // The peer answers after 0.4 s: a 0.1 s timeout taken as given would fire.
+    aponta(servidor().urlHttp(), QStringLiteral("lento"));
+    escreveConfiguracao("[http]\ntimeout_conexao=0.1\ntimeout_total=0.1\n");
+    int status = 0;
+    EXPECT_EQ(TConexao(sessao()).RequestJson(ApiWebhooks, "I", "lento", "977000", documento(1),
+                                             status, "I", "N"),
+              QStringLiteral("OK"));
 }
 
 TEST_F(Conexao, SequenceNaoExisteOnlyWhenTheSequenceIsMissing) {

@@ -187,6 +187,22 @@ TEST_F(Webhooks, CommitStepSendsOnlyWhenDueAndTurnsFailuresIntoPrefixedErrors) {
                   PrefixoErroWebhooks + QStringLiteral("Código recusado pelo destino"));
     }
     EXPECT_EQ(envia, QStringLiteral("S"));
+
+    // The check of the resource fails too: the same prefix, nothing sent.
+    adminExec(QStringLiteral("ALTER TABLE korva_mat.integracao_recurso RENAME TO recurso_fora"));
+    bool chamado = false;
+    try {
+        DisparaWebhook(sessao(), QStringLiteral("Produtos"), QStringLiteral("U"), envia,
+                       PrefixoErroWebhooks, [&] {
+                           chamado = true;
+                           return QStringLiteral("OK");
+                       });
+        ADD_FAILURE() << "a failed resource check was taken as a disabled resource";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(PrefixoErroWebhooks)) << qPrintable(e.message());
+    }
+    adminExec(QStringLiteral("ALTER TABLE korva_mat.recurso_fora RENAME TO integracao_recurso"));
+    EXPECT_FALSE(chamado);
 }
 
 } // namespace

@@ -120,6 +120,37 @@ TEST_F(Erro, RawTextWhenTheMessageCannotBeRead) {
     ASSERT_EQ(exibidas().size(), 1);
 }
 
+TEST_F(Erro, RefusalsAndTypedValuesOfAPlainLoginReachTheUserInPortuguese) {
+    // A suite user who is not an administrator and maintains no group.
+    test::adminExec(QStringLiteral(
+        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'teste_erro_comum') "
+        "THEN CREATE ROLE teste_erro_comum LOGIN; END IF; END $$"));
+    test::adminExec(QStringLiteral("GRANT korva_user TO teste_erro_comum"));
+    const std::unique_ptr<db::Database> comum = test::sessionDatabase("teste_erro_comum");
+    TF_Erro erro(*comum);
+    ui::instalaTratadorErro([&erro](const std::exception& e) { erro.Translate(e); });
+
+    const struct {
+        const char* sql;
+        QString mensagem;
+    } casos[] = {
+        {"UPDATE korva_mat.integracao_api SET url = 'http://mal.example/'",
+         QStringLiteral("Usuário sem permissão para esta operação (integracao_api).")},
+        {"UPDATE korva_mat.material SET nome = 'x' WHERE codigo_material = 1001",
+         QStringLiteral("Usuário sem permissão de manutenção no grupo 1 da família 1 "
+                        "(korva_mat.material).")},
+        {"SELECT * FROM korva_fis.empresa WHERE codigo_empresa = '12a'",
+         QStringLiteral("Número inválido: \"12a\".")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        ui::limpaMensagensExibidas();
+        EXPECT_FALSE(ui::guard([&] { comum->connection().exec(QString::fromUtf8(c.sql)); }));
+        ASSERT_EQ(exibidas().size(), 1);
+        EXPECT_EQ(exibidas()[0].texto, c.mensagem);
+    }
+}
+
 TEST_F(Erro, AccountingInconsistencyListsTheRowsAndClearsThem) {
     int linhasNaJanela = -1;
     QString rodape;

@@ -301,14 +301,15 @@ TEST_F(Alteracao, RegistroAlteradoByState) {
 }
 
 TEST_F(Funcoes, RegistryReaders) {
-    EXPECT_TRUE(RecursoIntegracaoHabilitado(*db, "MorvelanWebhooks", "Produtos"));
-    EXPECT_TRUE(RecursoIntegracaoHabilitado(*db, "morvelan", "GRUPOS"));
-    EXPECT_FALSE(RecursoIntegracaoHabilitado(*db, "MorvelanWebhooks", "Clientes"));
-    EXPECT_FALSE(RecursoIntegracaoHabilitado(*db, "OutraApi", "Produtos"));
+    // The demo ships its endpoint switched off (no URL).
+    EXPECT_FALSE(RecursoIntegracaoHabilitado(*db, "MorvelanWebhooks", "Produtos"));
     {
         db::Transaction t(*db);
-        exec(QStringLiteral("UPDATE korva_mat.integracao_api SET url = NULL"));
-        EXPECT_FALSE(RecursoIntegracaoHabilitado(*db, "MorvelanWebhooks", "Produtos"));
+        exec(QStringLiteral("UPDATE korva_mat.integracao_api SET url = 'http://127.0.0.1:8089/'"));
+        EXPECT_TRUE(RecursoIntegracaoHabilitado(*db, "MorvelanWebhooks", "Produtos"));
+        EXPECT_TRUE(RecursoIntegracaoHabilitado(*db, "morvelan", "GRUPOS"));
+        EXPECT_FALSE(RecursoIntegracaoHabilitado(*db, "MorvelanWebhooks", "Clientes"));
+        EXPECT_FALSE(RecursoIntegracaoHabilitado(*db, "OutraApi", "Produtos"));
     }
 
     EXPECT_EQ(LayoutExportacaoAtivo(*db, 1), 1.0);

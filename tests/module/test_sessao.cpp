@@ -11,6 +11,7 @@
 #include "support/TestDatabase.h"
 
 #include <QStringList>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -113,6 +114,39 @@ TEST_F(Sessao, EachConnectionReadsOnlyItsOwnRows) {
 
     ASSERT_EQ(fronteira::DBSync(b.c), 0) << fronteira::UltimoErro();
     EXPECT_EQ(parametros(), (QStringList{"USER NAME=B", "LANGUAGE=2"}));
+}
+
+TEST_F(Sessao, DBSyncGivesTheSessionTheProcessZoneUnlessTheHostSetOne) {
+    const QString processo = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    ASSERT_NE(processo, QStringLiteral("Pacific/Kiritimati"));
+    // A server (here: the database) in another zone than this process.
+    test::adminExec(QStringLiteral("ALTER DATABASE \"%1\" SET TimeZone = 'Pacific/Kiritimati'")
+                        .arg(test::databaseName()));
+    const struct {
+        const char* nome;
+        const char* definidoPeloHost; // nullptr: the host set nothing
+        QString esperado;
+    } casos[] = {
+        {"server's zone", nullptr, processo},
+        {"host's zone", "America/Noronha", QStringLiteral("America/Noronha")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ConexaoHost host(test::conninfo());
+        if (c.definidoPeloHost)
+            host.exec("SELECT set_config('TimeZone', $1, false)", {c.definidoPeloHost});
+        ASSERT_EQ(fronteira::DBSync(host.c), 0) << fronteira::UltimoErro();
+        EXPECT_EQ(biblioteca()
+                      .database()
+                      .connection()
+                      .exec(QStringLiteral("SHOW TimeZone"))
+                      .value(0, 0)
+                      .toString(),
+                  c.esperado);
+        fronteira::LibExit();
+    }
+    test::adminExec(
+        QStringLiteral("ALTER DATABASE \"%1\" RESET TimeZone").arg(test::databaseName()));
 }
 
 TEST_F(Sessao, DBSyncRefusesUnusableConnectionsWithAnError) {

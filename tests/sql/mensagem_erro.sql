@@ -76,19 +76,55 @@ BEGIN
             format(E'%s:\n  bruto    %s\n  obtido   %s\n  esperado %s', c.caso, v_bruto, v_mensagem, c.esperado);
     END LOOP;
 
-    -- Errors without a message of their own come back exactly as given.
+    -- What users meet in searches and filters, and refused rights.
     FOR c IN SELECT * FROM (VALUES
-        ('divisão por zero',  $q$SELECT 1 / 0$q$),
-        ('tabela inexistente', $q$SELECT * FROM korva.nao_existe$q$),
-        ('sem permissão',      $q$SELECT * FROM korva.clausula_in_base$q$),
-        ('cancelado pelo usuário', $q$DO $r$ BEGIN RAISE EXCEPTION USING ERRCODE = '57014',
-                                   MESSAGE = 'canceling statement due to user request'; END $r$$q$))
-        AS t (caso, comando)
+        ('número digitado errado',
+         $q$SELECT * FROM korva_fis.empresa WHERE codigo_empresa = '12a'$q$,
+         'Número inválido: "12a".'),
+        ('data digitada errada',
+         $q$SELECT * FROM korva_mat.material WHERE data_criacao = '31/02/2024'$q$,
+         'Data inválida: "31/02/2024". Informe a data no formato dd/mm/aaaa.'),
+        ('data sem sentido',
+         $q$SELECT * FROM korva_mat.material WHERE data_criacao = 'ontem à tarde'$q$,
+         'Data inválida: "ontem à tarde". Informe a data no formato dd/mm/aaaa.'),
+        ('critério livre com erro de sintaxe',
+         $q$SELECT * FROM korva_fis.empresa WHERE codigo_empresa = = 1$q$,
+         'Comando inválido: erro de sintaxe próximo de "=".'),
+        ('campo inexistente no critério',
+         $q$SELECT * FROM korva_fis.empresa WHERE codigo_nada = 1$q$,
+         'Campo inexistente (codigo_nada).'),
+        ('comparação de tipos incompatíveis',
+         $q$SELECT * FROM korva_fis.empresa WHERE codigo_empresa = current_date$q$,
+         'Comparação inválida para o tipo do campo: verifique o valor informado.'),
+        ('pesquisa terminada em barra invertida',
+         $q$SELECT 'ab' LIKE 'a\'$q$,
+         'Texto de pesquisa inválido: verifique os caracteres especiais.'),
+        ('divisão por zero',
+         $q$SELECT 1 / 0$q$,
+         'Divisão por zero no cálculo.'),
+        ('tabela sem direito do usuário',
+         $q$SELECT * FROM korva.clausula_in_base$q$,
+         'Usuário sem permissão para esta operação (clausula_in_base).'),
+        ('recusa de direito do próprio sistema',
+         $q$DO $r$ BEGIN PERFORM korva.recusa_direito('Usuário sem permissão para alterar registros', 'korva_mat.material'); END $r$$q$,
+         'Usuário sem permissão para alterar registros (korva_mat.material).'),
+        ('cancelado pelo usuário',
+         $q$DO $r$ BEGIN RAISE EXCEPTION USING ERRCODE = '57014',
+            MESSAGE = 'canceling statement due to user request'; END $r$$q$,
+         'Operação cancelada.'),
+        -- Anything else: a Portuguese sentence by class, never the English text.
+        ('tabela inexistente',
+         $q$SELECT * FROM korva.nao_existe$q$,
+         'Comando não aceito pelo banco de dados (código 42P01).'),
+        ('erro interno',
+         $q$DO $r$ BEGIN RAISE EXCEPTION USING ERRCODE = 'XX000', MESSAGE = 'cache lookup failed'; END $r$$q$,
+         'Erro no banco de dados (código XX000).'))
+        AS t (caso, comando, esperado)
     LOOP
         v_bruto := pg_temp.texto_bruto(c.comando);
         v_mensagem := korva.pkg_erro_mensagem_erro(v_bruto);
-        ASSERT v_mensagem = v_bruto,
-            format(E'%s deveria voltar sem mudança:\n  bruto  %s\n  obtido %s', c.caso, v_bruto, v_mensagem);
+        ASSERT v_mensagem IS NOT DISTINCT FROM c.esperado,
+            format(E'%s:\n  bruto    %s\n  obtido   %s\n  esperado %s', c.caso, v_bruto, v_mensagem, c.esperado);
     END LOOP;
 END
 $teste$;

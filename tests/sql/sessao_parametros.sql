@@ -104,8 +104,8 @@ BEGIN
         RAISE EXCEPTION 'korva_user apagou restricao_usuario';
     EXCEPTION WHEN insufficient_privilege THEN NULL;
     END;
-    -- The session routines stay callable.
+    -- The session routines stay callable (replication mode is an administrator's).
     PERFORM korva.set_nls_parameters(), korva.pkg_korva_set_empresa(1),
-            korva.pkg_rpl_enable_replication_mode(), korva.limpa_sessoes_encerradas();
+            korva.pkg_rpl_replication_mode(), korva.limpa_sessoes_encerradas();
 END
 $teste$;
