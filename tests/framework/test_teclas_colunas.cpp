@@ -7,9 +7,11 @@
 #include "framework/C_EntryGrid2.h"
 #include "framework/C_Filter.h"
 #include "framework/C_Filter5.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/DBControls.h"
 #include "framework/DBGrid.h"
 #include "framework/Janela.h"
+#include "framework/Mensagens.h"
 #include "framework/OrdemConsulta.h"
 #include "support/TestDatabase.h"
 
@@ -330,6 +332,27 @@ TEST_F(Colunas, LookupGridsWithoutDeclaredColumnsAreSizedEachOpening) {
     q->close(); // a lookup dialog closes its query between openings
     q->open();
     cabe(coluna("nome_almoxarifado"));
+}
+
+TEST_F(Colunas, ALookupDialogShowsItsNamesWholeAndTheArrowOfItsOrder) {
+    TF_PesquisaGlobal5 dialogo(*db);
+    bool viu = false;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (m.janela != &dialogo) return QMessageBox::Ok;
+        DBGrid* g = dialogo.DBGrid1;
+        const int c = g->modelo()->colunaDoCampo(QStringLiteral("nome_almoxarifado"));
+        const QFontMetrics medida(g->font());
+        for (int linha = 0; linha < g->model()->rowCount(); ++linha) {
+            const QString nome = g->model()->index(linha, c).data().toString();
+            EXPECT_GT(g->columnWidth(c), medida.horizontalAdvance(nome)) << nome.toStdString();
+            viu = true;
+        }
+        EXPECT_TRUE(g->horizontalHeader()->isSortIndicatorShown());
+        EXPECT_EQ(g->horizontalHeader()->sortIndicatorSection(), c);
+        return QMessageBox::Cancel;
+    });
+    dialogo.Open(q->statementText(), 2, 1, 1, pgWordSearch, QStringLiteral("nome_almoxarifado"));
+    EXPECT_TRUE(viu);
 }
 
 TEST_F(Colunas, TheSortArrowShowsTheColumnTheStatementIsOrderedBy) {
