@@ -143,6 +143,9 @@ void TF_DetailGrid2::tornaSomenteLeitura() {
         showSalvo_ = OnShow;
         OnShow = nullptr;
     }
+    // Every state is read before anything is disabled: menu items follow
+    // their buttons, so an item read after its button would read as disabled.
+    QList<TSavedObject> lidos;
     for (QObject* o : findChildren<QObject*>()) {
         TSavedObject s;
         s.SavedObject = o;
@@ -152,20 +155,26 @@ void TF_DetailGrid2::tornaSomenteLeitura() {
         if (auto* b = qobject_cast<QToolButton*>(o); b && b != B_Sair) {
             s.SavedClass = QStringLiteral("TSpeedButton");
             s.Enabled = b->isEnabled();
-            b->setEnabled(false);
         } else if (auto* a = qobject_cast<QAction*>(o); a && a != Sair1) {
             s.SavedClass = QStringLiteral("TMenuItem");
             s.Enabled = a->isEnabled();
-            a->setEnabled(false);
         } else if (auto* g = qobject_cast<DBGrid*>(o)) {
             s.SavedClass = QStringLiteral("TDBGrid");
             s.ReadOnly = g->readOnly();
-            g->setReadOnly(true);
         } else {
             continue;
         }
-        if (!jaSalvos) SavedObjects.append(s);
+        lidos.append(s);
     }
+    for (const TSavedObject& s : lidos) {
+        if (auto* b = qobject_cast<QToolButton*>(s.SavedObject))
+            b->setEnabled(false);
+        else if (auto* a = qobject_cast<QAction*>(s.SavedObject))
+            a->setEnabled(false);
+        else if (auto* g = qobject_cast<DBGrid*>(s.SavedObject))
+            g->setReadOnly(true);
+    }
+    if (!jaSalvos) SavedObjects.append(lidos);
 }
 
 void TF_DetailGrid2::restauraEstados() {

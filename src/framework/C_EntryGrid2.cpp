@@ -34,6 +34,7 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : JanelaComBarra(owner, ModoEnter::
     B_Filtro = criaBotao(ToolBar1, "B_Filtro", QStringLiteral("&Filtro"), QStringLiteral("Filtra os dados"));
     B_Print = criaBotao(ToolBar1, "B_Print", QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"));
     B_Sair = criaBotao(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    cabeLegendas(B_Altera, {QStringLiteral("&Altera"), QStringLiteral("&Visualiza")});
     B_Print->setEnabled(false);
 
     PopupMenu1 = new QMenu(this);

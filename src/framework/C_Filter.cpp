@@ -1,6 +1,7 @@
 #include "C_Filter.h"
 
 #include "DBGrid.h"
+#include "Guard.h"
 #include "Janela.h"
 #include "Mensagens.h"
 
@@ -28,6 +29,18 @@ void centraNaTela(QWidget* janela) {
 DialogoParametros::DialogoParametros(QWidget* parent, bool memoNovaLinha)
     : JanelaComBarra(parent, memoNovaLinha ? ModoEnter::ColunaDaGradeOuLinhaDoMemo : ModoEnter::ColunaDaGrade) {
     CorpoLayout = new QVBoxLayout(Corpo);
+}
+
+bool DialogoParametros::FormKeyPress(QWidget* foco) {
+    if (enterDoControle(foco)) return JanelaComBarra::FormKeyPress(foco);
+    // Through the guard: a refusal or an error of the OK rule must not be
+    // swallowed with the key.
+    guard([this] { confirma(); });
+    return true;
+}
+
+void DialogoParametros::FormTeclaEsc() {
+    cancela();
 }
 
 // ---- TFilter ----------------------------------------------------------------

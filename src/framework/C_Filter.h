@@ -13,7 +13,10 @@ namespace korva::ui {
 void centraNaTela(QWidget* janela);
 
 // What the small parameter dialogs share: the tool bar, a body for the derived
-// dialog's controls, and the window seeing Enter before its controls.
+// dialog's controls, and the window seeing Enter before its controls: Enter
+// confirms (as the OK button) and Esc cancels (as the Cancel button), except
+// that Enter in a grid moves to its next column and in a memo follows the
+// memo rule of the dialog's kind.
 class DialogoParametros : public JanelaComBarra {
     Q_OBJECT
 public:
@@ -23,6 +26,12 @@ public:
 protected:
     // `memoNovaLinha`: Enter in a memo types a new line instead of moving on.
     DialogoParametros(QWidget* parent, bool memoNovaLinha);
+
+    bool FormKeyPress(QWidget* foco) override;
+    void FormTeclaEsc() override;
+    // What the OK and Cancel buttons do.
+    virtual void confirma() = 0;
+    virtual void cancela() = 0;
 };
 
 // Fixed-size parameter dialog centred on the screen. In the base both buttons
@@ -42,6 +51,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void confirma() override { B_OKClick(); }
+    void cancela() override { B_CancelaClick(); }
 
 private:
     bool posicionada_ = false;

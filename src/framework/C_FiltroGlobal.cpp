@@ -230,6 +230,7 @@ QWidget* TF_FiltroGlobal::montaCriterio() {
     ListFieldWhere->setMinimumSize(170, 260);
     MemoWhere = new QPlainTextEdit(pagina);
     MemoWhere->setObjectName(QStringLiteral("MemoWhere"));
+    MemoWhere->setTabChangesFocus(true);
     MemoWhere->setMinimumSize(330, 150);
 
     GroupBox1 = new QGroupBox(tr("Operadores"), pagina);

@@ -253,6 +253,7 @@ void DBDateEdit::abreCalendario() {
 // ---- DBMemo -----------------------------------------------------------------
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), ControleDeDados(this) {
+    setTabChangesFocus(true); // Tab moves on, as in every other control
     aplicaCor();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!mostrando_) textoAlteradoPeloUsuario();

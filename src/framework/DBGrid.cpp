@@ -5,6 +5,7 @@
 #include "Janela.h"
 #include "ListaCompleta.h"
 #include "Mensagens.h"
+#include "OrdemConsulta.h"
 #include "db/Errors.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <algorithm>
 
 namespace korva::ui {
 
@@ -332,6 +335,9 @@ DBGrid::DBGrid(QWidget* parent, const QString& nome) : QTableView(parent), model
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::tituloClicado);
+    // After the window's handler: a sort that failed leaves the old arrow.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::mostraOrdem);
+    connect(modelo_, &QAbstractItemModel::modelReset, this, &DBGrid::dimensionaColunas);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) { linhaDoGridMudou(atual); });
 }
@@ -359,6 +365,7 @@ void DBGrid::defineColunas(const QList<ColunaGrid>& colunas) {
 }
 
 void DBGrid::colunasAlteradas() {
+    dimensionadas_.clear();
     modelo_->colunasAlteradas();
     aplicaLarguras();
 }
@@ -374,6 +381,89 @@ void DBGrid::aplicaLarguras() {
         if (col.largura > 0) setColumnWidth(c, col.largura);
         ++c;
     }
+}
+
+const ColunaGrid* DBGrid::colunaDeclarada(int coluna) const {
+    int visiveis = -1;
+    for (const ColunaGrid& col : modelo_->colunas)
+        if (col.visivel && ++visiveis == coluna) return &col;
+    return nullptr;
+}
+
+void DBGrid::dimensionaColunas() {
+    const int colunas = modelo_->columnCount();
+    for (int c = 0; c < colunas; ++c) {
+        // A closed query (reopening) keeps the widths of the fields it had.
+        const db::Field* campo = modelo_->campo(c);
+        if (!campo) continue;
+        const ColunaGrid* declarada = colunaDeclarada(c);
+        if ((declarada && declarada->largura > 0) || isColumnHidden(c)) continue;
+        if (dimensionadas_.value(c) == campo->fieldName()) continue;
+        setColumnWidth(c, larguraDoCampo(c, *campo));
+        dimensionadas_.insert(c, campo->fieldName());
+    }
+    for (auto it = dimensionadas_.begin(); it != dimensionadas_.end();)
+        it = it.key() >= colunas ? dimensionadas_.erase(it) : std::next(it);
+    mostraOrdem();
+}
+
+// Characters the field shows (its declared size for texts; dates as their
+// format writes them), widened to the rows read so far, never wider than
+// MaximoCaracteres; the title, with room for the sort arrow, always fits.
+int DBGrid::larguraDoCampo(int coluna, const db::Field& campo) const {
+    constexpr int MaximoCaracteres = 40;
+    constexpr int LinhasMedidas = 100;
+    const QFontMetrics medida(font());
+    const int digito = medida.horizontalAdvance(u'0');
+    int caracteres = 0;
+    switch (campo.dataType()) {
+    case db::FieldType::String:
+        caracteres = campo.size();
+        break;
+    case db::FieldType::Integer:
+    case db::FieldType::Float:
+        caracteres = 10;
+        break;
+    case db::FieldType::Date:
+        caracteres = static_cast<int>(campo.displayTextOf(QDate(2000, 12, 28)).size());
+        break;
+    case db::FieldType::DateTime:
+        caracteres = static_cast<int>(
+            campo.displayTextOf(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59))).size());
+        break;
+    default:
+        break;
+    }
+    int texto = std::min(caracteres, MaximoCaracteres) * digito;
+    const int linhas = std::min(modelo_->rowCount(), LinhasMedidas);
+    for (int linha = 0; linha < linhas; ++linha)
+        texto = std::max(
+            texto, medida.horizontalAdvance(
+                       modelo_->data(modelo_->index(linha, coluna), Qt::DisplayRole).toString()));
+    texto = std::min(texto, MaximoCaracteres * digito);
+    const int margemCelula =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+
+    const QHeaderView* titulos = horizontalHeader();
+    const QString titulo = modelo_->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int margemTitulo = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titulos) +
+                             style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titulos) + 4;
+    return std::max(texto + margemCelula,
+                    titulos->fontMetrics().horizontalAdvance(titulo) + margemTitulo);
+}
+
+void DBGrid::mostraOrdem() {
+    QHeaderView* titulos = horizontalHeader();
+    const db::Query* q = query();
+    const auto ordem = q && q->active() ? ordemDaConsulta(q->statementText()) : std::nullopt;
+    const int coluna = ordem ? modelo_->colunaDoCampo(ordem->coluna) : -1;
+    if (coluna < 0) {
+        titulos->setSortIndicatorShown(false);
+        return;
+    }
+    titulos->setSortIndicator(coluna,
+                              ordem->decrescente ? Qt::DescendingOrder : Qt::AscendingOrder);
+    titulos->setSortIndicatorShown(true);
 }
 
 void DBGrid::setCampoDaColuna(int declarada, const QString& campo, const QString& titulo) {
@@ -558,6 +648,20 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+bool DBGrid::celulasEditaveis() const {
+    if (readOnly_) return false;
+    if (!modelo_->campoMarca.isEmpty() ||
+        (modelo_->aoEditar && !modelo_->camposEditaveis.isEmpty()))
+        return true;
+    return std::any_of(modelo_->marcados.cbegin(), modelo_->marcados.cend(),
+                       [](const ColunaMarcado& m) { return !m.somenteLeitura; });
+}
+
+bool DBGrid::focusNextPrevChild(bool next) {
+    if (celulasEditaveis()) return QTableView::focusNextPrevChild(next);
+    return QWidget::focusNextPrevChild(next); // Tab leaves the grid
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {

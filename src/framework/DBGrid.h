@@ -187,6 +187,11 @@ public:
     // Enter moves to the next column, from the last to the first.
     void proximaColuna();
 
+    // The user edits cells in place (an editable field, a check column). A
+    // grid that is only read lets Tab move the focus on instead of walking
+    // its cells.
+    bool celulasEditaveis() const;
+
 Q_SIGNALS:
     void tituloClicado(int coluna);
     void duploClique();
@@ -194,11 +199,20 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void linhaDaQueryMudou();
     void linhaDoGridMudou(const QModelIndex& atual);
     void aplicaLarguras();
+    // Columns without a declared width take their field's display size (and
+    // their title's), once per field shown in them; the user's resizing stays.
+    void dimensionaColunas();
+    int larguraDoCampo(int coluna, const db::Field& campo) const;
+    const ColunaGrid* colunaDeclarada(int coluna) const;
+    // The sort arrow on the column the statement is ordered by.
+    void mostraOrdem();
+    QHash<int, QString> dimensionadas_; // column shown -> field sized for it
     void remarcaTodas(const std::function<bool(bool)>& novoValor);
     QSet<int> larguraZero_; // declared positions shown with width 0
 

@@ -26,6 +26,7 @@ EditorMemo::EditorMemo(QWidget* pai, const QString& titulo, const QString& texto
     setObjectName(QStringLiteral("EditorMemo"));
     setWindowTitle(titulo);
     Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setTabChangesFocus(true);
     Memo->setPlainText(texto);
     Memo->setReadOnly(somenteLeitura);
     aplicaCorEdicao(Memo, !somenteLeitura);

@@ -4,18 +4,23 @@
 #include "Guard.h"
 #include "Mensagens.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace korva::ui {
 
@@ -52,19 +57,48 @@ BarraFerramentas criaBarraFerramentas(QWidget* janela, QBoxLayout* layout) {
     return b;
 }
 
+namespace {
+
+constexpr int LarguraBotao = 67;
+
+// The width QToolButton::sizeHint gives for a caption, without setting it.
+int larguraDaLegenda(const QToolButton* botao, const QString& legenda) {
+    QStyleOptionToolButton opcao;
+    opcao.initFrom(botao);
+    opcao.text = legenda;
+    opcao.toolButtonStyle = botao->toolButtonStyle();
+    opcao.subControls = QStyle::SC_ToolButton;
+    const QFontMetrics medida = botao->fontMetrics();
+    QSize texto = medida.size(Qt::TextShowMnemonic, legenda);
+    texto.rwidth() += medida.horizontalAdvance(u' ') * 2;
+    return botao->style()->sizeFromContents(QStyle::CT_ToolButton, &opcao, texto, botao).width();
+}
+
+} // namespace
+
 QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica) {
     auto* botao = new QToolButton(barra);
     botao->setObjectName(QString::fromLatin1(nome));
     botao->setText(texto);
     botao->setToolTip(dica);
     botao->setAutoRaise(true);
-    botao->setFixedSize(67, 26);
+    // Not a fixed width: a longer caption (a translation, a changed text)
+    // widens the button through its size hint instead of being cut off.
+    botao->setFixedHeight(26);
+    botao->setMinimumWidth(LarguraBotao);
     botao->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
     barra->addWidget(botao);
     return botao;
 }
 
 void separador(QToolBar* barra) { barra->addSeparator(); }
+
+void cabeLegendas(QToolButton* botao, const QStringList& legendas) {
+    int largura = LarguraBotao;
+    for (const QString& legenda : legendas)
+        largura = std::max(largura, larguraDaLegenda(botao, legenda));
+    botao->setMinimumWidth(largura);
+}
 
 // ---- JanelaComBarra -----------------------------------------------------------
 
@@ -105,12 +139,23 @@ int JanelaComBarra::executa() {
     return executaModal(*this, descricao);
 }
 
+// Esc and Enter reach here only when no control took them: QDialog would
+// close the window without its own rules (the unsaved-changes question...).
 void JanelaComBarra::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        guard([this] { FormTeclaEsc(); });
+        return;
+    }
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void JanelaComBarra::FormTeclaEsc() {
+    if (isModal()) close();
 }
 
 bool JanelaComBarra::eventFilter(QObject* alvo, QEvent* e) {
@@ -125,6 +170,11 @@ bool JanelaComBarra::eventFilter(QObject* alvo, QEvent* e) {
         // an exit rule that refused while the focus moved has said all it had to
     }
     return tratada;
+}
+
+bool JanelaComBarra::enterDoControle(QWidget* foco) const {
+    return modoEnter_ != ModoEnter::ProximoControle &&
+           (dentroDe<DBGrid>(foco) || dentroDe<QPlainTextEdit>(foco) || dentroDe<QTextEdit>(foco));
 }
 
 bool JanelaComBarra::FormKeyPress(QWidget* foco) {
@@ -152,11 +202,39 @@ QAction* criaItem(QWidget* janela, QMenu* menu, const char* nome, const QString&
     janela->addAction(item); // the shortcut works without opening the menu
     if (menu) menu->addAction(item);
     if (botao) {
+        segueBotao(item, botao);
         QObject::connect(item, &QAction::triggered, botao, [botao] {
             if (botao->isEnabled()) botao->click();
         });
     }
     return item;
+}
+
+namespace {
+
+// Buttons tell no signal when they are enabled or disabled; their event does.
+class SegueHabilitado : public QObject {
+public:
+    SegueHabilitado(QAction* item, QAbstractButton* botao) : QObject(item), item_(item) {
+        botao->installEventFilter(this);
+        item->setEnabled(botao->isEnabled());
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* e) override {
+        if (e->type() == QEvent::EnabledChange && item_)
+            item_->setEnabled(static_cast<QWidget*>(alvo)->isEnabled());
+        return false;
+    }
+
+private:
+    QPointer<QAction> item_;
+};
+
+} // namespace
+
+void segueBotao(QAction* item, QAbstractButton* botao) {
+    new SegueHabilitado(item, botao);
 }
 
 void aoClicar(QAbstractButton* botao, std::function<void()> acao) {

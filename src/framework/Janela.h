@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -35,8 +36,8 @@ BarraFerramentas criaBarraFerramentas(QWidget* janela, QBoxLayout* layout);
 // What every window of the module is made of: the white tool bar on top, the
 // body `Corpo` where the concrete window lays out its controls, keys seen by
 // the window before its controls (Enter by the rule of the window's kind; Esc
-// and Enter never close it by themselves), and the modal run through the
-// message service.
+// and Enter never close it by themselves: Esc closes it only while it runs
+// modally), and the modal run through the message service.
 class JanelaComBarra : public QDialog {
     Q_OBJECT
 public:
@@ -61,19 +62,30 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     // Enter: true when handled (the key goes no further).
     virtual bool FormKeyPress(QWidget* foco);
+    // Enter stays with the focused control: a grid's next column, or a memo
+    // (a new line or the next control, by the window's kind).
+    bool enterDoControle(QWidget* foco) const;
+    // Esc that no control and no menu item took: closes a modal window.
+    virtual void FormTeclaEsc();
 
 private:
     ModoEnter modoEnter_;
 };
 
-// A flat speed button, 67 by 26, named (objectName) as its component.
+// A flat speed button, 26 high and at least 67 wide, named (objectName) as
+// its component; it widens to fit its caption.
 QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica);
+// A button whose caption changes keeps the width of the longest of
+// `legendas`, so the tool bar does not shift when it changes.
+void cabeLegendas(QToolButton* botao, const QStringList& legendas);
 void separador(QToolBar* barra);
 
-// A menu item that clicks `botao` (and is enabled with it when `segueBotao`);
-// its shortcut works anywhere in the window.
+// A menu item that clicks `botao` and is enabled exactly while the button is
+// (segueBotao); its shortcut works anywhere in the window.
 QAction* criaItem(QWidget* janela, QMenu* menu, const char* nome, const QString& texto,
                   const QKeySequence& atalho, QAbstractButton* botao = nullptr);
+// Keeps the item's enabled state equal to the button's, from now on.
+void segueBotao(QAction* item, QAbstractButton* botao);
 
 // Runs `acao` on click through the guard: a refusal ends quietly, any other
 // failure reaches the error window, never Qt.

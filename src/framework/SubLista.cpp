@@ -137,6 +137,7 @@ QAction* SubLista::criaItemDoBotao(const char* nome, const QKeySequence& atalho,
     item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(item);
     Menu->addAction(item);
+    segueBotao(item, botao);
     connect(item, &QAction::triggered, botao, [botao] {
         if (botao->isEnabled()) botao->click();
     });
@@ -168,9 +169,6 @@ void SubLista::atualizaBotoes() {
     B_Adiciona->setEnabled(pai && permite(podeAdicionar));
     B_Modifica->setEnabled(linha && permite(podeModificar));
     B_Exclui->setEnabled(linha && permite(podeExcluir));
-    Adiciona1->setEnabled(B_Adiciona->isEnabled());
-    Modifica1->setEnabled(B_Modifica->isEnabled());
-    Exclui1->setEnabled(B_Exclui->isEnabled());
 }
 
 // ---- sub-record windows -----------------------------------------------------

@@ -194,6 +194,7 @@ TF_Material::TF_Material(db::Database& database, QWidget* owner)
     separador(ToolBar1);
     b_bloquear = criaBotao(ToolBar1, "b_bloquear", QStringLiteral("&Bloquear"),
                            QStringLiteral("Bloquear /Desbloquear Materiais"));
+    cabeLegendas(b_bloquear, {QStringLiteral("&Bloquear"), QStringLiteral("Des&bloquear")});
     SpeedButton1 = criaBotao(ToolBar1, "SpeedButton1", QStringLiteral("&Copiar"),
                              QStringLiteral("Copiar Materiais"));
     separador(ToolBar1);

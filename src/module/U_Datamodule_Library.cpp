@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace korva::module {
@@ -23,10 +25,22 @@ QString recursoDoIdioma(int idioma) {
     }
 }
 
+QLocale localeDoIdioma(int idioma) {
+    switch (idioma) {
+    case TDataModule_Library::Espanhol:
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    case TDataModule_Library::Ingles:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    default:
+        return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    }
+}
+
 } // namespace
 
 TDataModule_Library::TDataModule_Library(QObject* parent)
-    : QObject(parent), Database1(new db::Database(this)) {
+    : QObject(parent), Database1(new db::Database(this)),
+      pastaTraducoesQt(QLibraryInfo::path(QLibraryInfo::TranslationsPath)) {
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1->setObjectName(QStringLiteral("Data_Base"));
     Database1->setParams({QStringLiteral("DEFAULT COMPANY=1")});
@@ -37,12 +51,14 @@ TDataModule_Library::~TDataModule_Library() {
     // The translators leave the application before they are freed.
     traducaoIdioma_.reset();
     traducaoControles_.reset();
+    traducaoQt_.reset();
 }
 
 // The controls' own texts (dialog buttons, context menus) come translated from
 // an optional file beside the host's executable; without it they keep Qt's.
 void TDataModule_Library::DataModuleCreate() {
     if (!QCoreApplication::instance()) return;
+    instalaTraducaoQt();
     const QString arquivo =
         QCoreApplication::applicationDirPath() + QStringLiteral("/traducao_controles.qm");
     if (!QFileInfo::exists(arquivo)) return;
@@ -57,7 +73,24 @@ void TDataModule_Library::setLanguage(int idioma) {
     if (idioma == idioma_) return;
     idioma_ = idioma;
     instalaTraducao(recursoDoIdioma(idioma));
+    instalaTraducaoQt();
     Q_EMIT languageChanged(idioma_);
+}
+
+void TDataModule_Library::instalaTraducaoQt() {
+    traducaoQt_.reset();
+    if (!QCoreApplication::instance()) return;
+    auto traducao = std::make_unique<QTranslator>();
+    if (!traducao->load(localeDoIdioma(idioma_), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        pastaTraducoesQt))
+        return;
+    QCoreApplication::installTranslator(traducao.get());
+    traducaoQt_ = std::move(traducao);
+    // The site's file of control texts, installed last, is searched first.
+    if (traducaoControles_) {
+        QCoreApplication::removeTranslator(traducaoControles_.get());
+        QCoreApplication::installTranslator(traducaoControles_.get());
+    }
 }
 
 // Portuguese is the source language: it needs no translator. A language whose

@@ -24,8 +24,13 @@ public:
     db::Database* const Database1;
 
     // Active interface language (1-3). Anything else becomes Portuguese.
+    // Qt's own texts (standard buttons, print preview, file dialog) follow it.
     int language() const { return idioma_; }
     void setLanguage(int idioma);
+
+    // Where Qt's translations (qtbase_<language>.qm) are read: Qt's own
+    // folder. A language without its file there leaves Qt's texts in English.
+    QString pastaTraducoesQt;
 
     // Makes the company the session's current one.
     void SetEmpresa(double codigo_empresa);
@@ -44,10 +49,12 @@ Q_SIGNALS:
 private:
     void DataModuleCreate();
     void instalaTraducao(const QString& recurso);
+    void instalaTraducaoQt();
 
     int idioma_ = Portugues;
     std::unique_ptr<QTranslator> traducaoIdioma_;
     std::unique_ptr<QTranslator> traducaoControles_;
+    std::unique_ptr<QTranslator> traducaoQt_;
 };
 
 } // namespace korva::module

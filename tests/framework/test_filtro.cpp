@@ -550,9 +550,7 @@ TEST_F(Filtro, EnterInTheParameterDialogs) {
 
     ui::TFilter f2;
     Controles c2 = monta(f2);
-    mostra(f2, c2.edit);
-    tecla(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), c2.memo);
+    mostra(f2, c2.memo);
     tecla(Qt::Key_Enter);
     EXPECT_EQ(c2.memo->toPlainText(), QStringLiteral("\n")); // a new line, the focus stays
     EXPECT_EQ(QApplication::focusWidget(), c2.memo);
@@ -562,7 +560,10 @@ TEST_F(Filtro, EnterInTheParameterDialogs) {
     EXPECT_EQ(c2.grade->currentIndex().column(), 0); // from the last column to the first
     EXPECT_EQ(QApplication::focusWidget(), c2.grade);
     EXPECT_TRUE(f2.isVisible());
-    f2.hide();
+    // Anywhere else Enter is the OK button (which, in the base, just closes).
+    c2.edit->setFocus();
+    tecla(Qt::Key_Return);
+    EXPECT_FALSE(f2.isVisible());
 
     ui::TFilter5 f5;
     Controles c5 = monta(f5);
