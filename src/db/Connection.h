@@ -62,6 +62,9 @@ public:
     void begin();
     void commit();
     void rollback();
+    // Tells the transactions begun here apart, also across connections: 0 when
+    // none is open (ended by commit, rollback, a failed COMMIT or a lost link).
+    quint64 transactionId() const { return inTransaction() ? transactionId_ : 0; }
 
     // Server setting as the server reports it (e.g. "standard_conforming_strings").
     QString parameterStatus(const char* name) const;
@@ -70,9 +73,11 @@ private:
     Connection(pg_conn* conn, bool owned) : conn_(conn), owned_(owned) {}
     Result execRaw(const QByteArray& sql, const std::vector<BoundValue>& params);
     void command(const char* sql);
+    void trackTransaction();
 
     pg_conn* conn_;
     bool owned_;
+    quint64 transactionId_ = 0;
 };
 
 } // namespace korva::db
