@@ -562,7 +562,14 @@ void TF_Material::b_bloquearClick() {
     Q_Bloquear->paramByName(QStringLiteral("CODIGO_MATERIAL")).setValue(material);
     {
         db::Transaction t(database_);
-        Q_Bloquear->execSQL();
+        // The reason is read by the insert itself: one removed meanwhile
+        // writes nothing, and the user hears of it.
+        if (Q_Bloquear->execSQL() == 0) {
+            mostraMensagem(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
+                           QStringLiteral("Aviso"), Icone::Aviso);
+            atualizaBotaoBloqueio();
+            return;
+        }
         t.commit();
     }
     reabreNaLinha(*Q_Material, {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});

@@ -314,6 +314,43 @@ TEST_F(Lista, BlockingAndUnblockingMoveTheItemAndWriteHistory) {
               QStringLiteral("D"));
 }
 
+// The reason chosen in the dialog is gone when the block is written: nothing
+// is written and the user is told so.
+TEST_F(Lista, BlockWhoseReasonVanishedMeanwhileSaysSo) {
+    adminExec(QStringLiteral(
+        "insert into korva_mat.motivo_bloqueio_material (id_motivo_bloqueio_material, "
+        "descricao, tipo, ativo) values (90, 'Motivo passageiro', 'B', 1)"));
+    const auto historicos = [&] {
+        return le(QStringLiteral("select count(*) from korva_mat.historico_bloqueio_material "
+                                 "where codigo_material = 1006"))
+            .toInt();
+    };
+    const int historicosAntes = historicos();
+    ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_MATERIAL")}, {1006}));
+    {
+        ui::EscopoRespondedor r([](ui::Mensagem& m) {
+            if (auto* d = qobject_cast<material::TF_Motivo_Bloqueio*>(m.janela)) {
+                d->edtMotivo->setText(QStringLiteral("90"));
+                d->B_OK->click();
+                adminExec(QStringLiteral("delete from korva_mat.motivo_bloqueio_material "
+                                         "where id_motivo_bloqueio_material = 90"));
+                return QMB::Ok;
+            }
+            return QMB::Ok;
+        });
+        lista().b_bloquear->click();
+        EXPECT_TRUE(
+            mostrou(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!")));
+    }
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_TRUE(codigos().contains(1006));
+    EXPECT_EQ(
+        le(QStringLiteral("select situacao from korva_mat.material where codigo_material = 1006"))
+            .toString(),
+        QStringLiteral("D"));
+    EXPECT_EQ(historicos(), historicosAntes);
+}
+
 TEST_F(Lista, WorkflowNoticeOnlyWhenUnblockingAProduct) {
     auto avisou = [&] {
         return mostrou(QStringLiteral("Está ativo o Workflow para aprovação de desbloqueio. Esse processo deverá "
