@@ -4,7 +4,13 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+
 namespace korva::db {
+
+namespace {
+std::atomic<quint64> lastTransactionId{0};
+}
 
 Result::Result(Result&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
 Result& Result::operator=(Result&& o) noexcept {
@@ -91,9 +97,21 @@ Result Connection::execRaw(const QByteArray& sql, const std::vector<BoundValue>&
     }
     Result r(PQexecParams(conn_, sql.constData(), static_cast<int>(params.size()), types.data(),
                           values.data(), lengths.data(), formats.data(), 0));
+    trackTransaction();
     const auto status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) DbError::raise(r.get(), conn_);
     return r;
+}
+
+// Whatever began or ended the transaction (this layer, a statement's own
+// BEGIN, a failed COMMIT, a lost link), the id follows the server's state.
+void Connection::trackTransaction() {
+    const auto s = PQtransactionStatus(conn_);
+    if (s == PQTRANS_INTRANS || s == PQTRANS_INERROR) {
+        if (transactionId_ == 0) transactionId_ = ++lastTransactionId;
+    } else {
+        transactionId_ = 0;
+    }
 }
 
 void Connection::command(const char* sql) { execRaw(QByteArray(sql), {}); }
@@ -104,6 +122,7 @@ Result Connection::prepareRaw(const QByteArray& sql, const std::vector<BoundValu
     for (size_t i = 0; i < params.size(); ++i) types[i] = params[i].type;
     // The unnamed statement: replaced by the next one, nothing to free.
     Result r(PQprepare(conn_, "", sql.constData(), static_cast<int>(params.size()), types.data()));
+    trackTransaction();
     const auto status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK) DbError::raise(r.get(), conn_);
     return r;
@@ -175,7 +194,7 @@ void Connection::commit() {
     command("COMMIT");
 }
 void Connection::rollback() {
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) command("ROLLBACK");
+    if (inTransaction()) command("ROLLBACK");
 }
 
 } // namespace korva::db

@@ -71,6 +71,9 @@ public:
     void begin(bool readOnly = false);
     void commit();
     void rollback();
+    // Tells the transactions begun here apart, also across connections: 0 when
+    // none is open (ended by commit, rollback, a failed COMMIT or a lost link).
+    quint64 transactionId() const { return inTransaction() ? transactionId_ : 0; }
 
     // Server setting as the server reports it (e.g. "standard_conforming_strings").
     QString parameterStatus(const char* name) const;
@@ -84,9 +87,11 @@ private:
     Result prepareRaw(const QByteArray& sql, const std::vector<BoundValue>& params);
     Result underSavepoint(const std::function<Result()>& run);
     void command(const char* sql);
+    void trackTransaction();
 
     pg_conn* conn_;
     bool owned_;
+    quint64 transactionId_ = 0;
 };
 
 } // namespace korva::db

@@ -32,16 +32,35 @@ QString Database::param(const QString& name) const {
 }
 
 bool Database::inTransaction() const { return connection_ && connection_->inTransaction(); }
+quint64 Database::transactionId() const {
+    return connection_ ? connection_->transactionId() : 0;
+}
 void Database::startTransaction(bool readOnly) { connection().begin(readOnly); }
+
 // Rows written in the transaction stop being pending in every query of the
-// session, also those written by a nested save that did not commit itself.
+// session, also those written by a nested save that did not commit itself. A
+// COMMIT that fails (a deferred constraint, an aborted transaction, a lost
+// link) kept nothing: those rows are pending again.
 void Database::commit() {
-    connection().commit();
-    for (Query* q : queries_) q->confirmApplied();
+    Connection& c = connection();
+    const quint64 transacao = c.transactionId();
+    try {
+        c.commit();
+    } catch (...) {
+        returnAppliedToPending();
+        throw;
+    }
+    for (Query* q : queries_)
+        q->confirmApplied(transacao);
 }
 
+// The rows go back to pending first: a lost link fails the ROLLBACK itself.
 void Database::rollback() {
+    returnAppliedToPending();
     if (connection_) connection_->rollback();
+}
+
+void Database::returnAppliedToPending() {
     for (Query* q : queries_) q->returnAppliedToPending();
 }
 

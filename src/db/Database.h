@@ -33,6 +33,7 @@ public:
     QString param(const QString& name) const; // empty when absent
 
     bool inTransaction() const;
+    quint64 transactionId() const; // 0 when none is open
     void startTransaction(bool readOnly = false);
     void commit();   // also confirms the cached rows written in the transaction
     void rollback(); // also returns them to pending
@@ -44,6 +45,7 @@ private:
     friend class Query;
     void registerQuery(Query* q);
     void unregisterQuery(Query* q);
+    void returnAppliedToPending();
 
     std::unique_ptr<Connection> connection_;
     QStringList params_;

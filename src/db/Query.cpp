@@ -14,6 +14,8 @@ namespace korva::db {
 namespace {
 
 constexpr int maxPage = 5000;
+// A row written outside any transaction: the server kept it at once.
+constexpr quint64 autocommitted = ~quint64(0);
 
 bool pageable(const QString& text) {
     const QString kw = firstKeyword(text);
@@ -608,7 +610,7 @@ void Query::append() { insertAt(fetchedCount()); }
 void Query::markPending(Row& row, UpdateStatus status) {
     if (row.status == UpdateStatus::Unmodified) row.sequence = ++sequence_;
     row.status = status;
-    row.applied = false;
+    row.appliedIn = 0;
 }
 
 void Query::post() {
@@ -638,7 +640,7 @@ void Query::post() {
                 throw;
             }
             row.status = UpdateStatus::Unmodified;
-            row.applied = false;
+            row.appliedIn = 0;
             row.original.reset();
         }
     } else {
@@ -692,7 +694,7 @@ void Query::remove() {
     if (!cachedUpdates) {
         markPending(*slot, UpdateStatus::Deleted);
         applyRow(*slot);
-    } else if (!(slot->status == UpdateStatus::Inserted && !slot->applied)) {
+    } else if (!(slot->status == UpdateStatus::Inserted && !written(*slot))) {
         if (!slot->original) slot->original = std::make_unique<std::vector<QVariant>>(slot->values);
         markPending(*slot, UpdateStatus::Deleted);
         slot->deletedAt = at;
@@ -732,8 +734,12 @@ void Query::applyRow(Row& row) {
     if (row.status == UpdateStatus::Inserted) kind = UpdateKind::Insert;
     if (row.status == UpdateStatus::Deleted) kind = UpdateKind::Delete;
     const QString text = updateObject->statement(kind).join(u'\n');
+    auto marksWritten = [this, &row] {
+        const quint64 t = database_->transactionId();
+        row.appliedIn = t != 0 ? t : autocommitted;
+    };
     if (text.trimmed().isEmpty()) {
-        row.applied = true;
+        marksWritten();
         return;
     }
     const ParsedStatement p = parseParameters(text);
@@ -757,7 +763,13 @@ void Query::applyRow(Row& row) {
     if (kind == UpdateKind::Modify && r.rowsAffected() == 0)
         throw Error(QStringLiteral("O registro não foi encontrado para alteração: foi excluído ou "
                                    "alterado por outro usuário. Nada foi gravado."));
-    row.applied = true;
+    marksWritten();
+}
+
+bool Query::written(const Row& row) const {
+    if (row.appliedIn == 0) return false;
+    return row.appliedIn == autocommitted ||
+           (database_ && row.appliedIn == database_->transactionId());
 }
 
 void Query::applyUpdates() {
@@ -765,9 +777,9 @@ void Query::applyUpdates() {
     checkBrowse();
     std::vector<Row*> pending;
     for (auto& r : rows_)
-        if (r->status != UpdateStatus::Unmodified && !r->applied) pending.push_back(r.get());
+        if (r->status != UpdateStatus::Unmodified && !written(*r)) pending.push_back(r.get());
     for (auto& r : deleted_)
-        if (!r->applied) pending.push_back(r.get());
+        if (!written(*r)) pending.push_back(r.get());
     std::sort(pending.begin(), pending.end(), [](Row* a, Row* b) { return a->sequence < b->sequence; });
     for (Row* r : pending) applyRow(*r);
 }
@@ -780,7 +792,7 @@ void Query::applyCurrentRow() {
     applyRow(row);
     if (!database_->inTransaction()) {
         row.status = UpdateStatus::Unmodified;
-        row.applied = false;
+        row.appliedIn = 0;
         row.original.reset();
     }
 }
@@ -788,26 +800,32 @@ void Query::applyCurrentRow() {
 void Query::commitUpdates() {
     for (auto& r : rows_) {
         r->status = UpdateStatus::Unmodified;
-        r->applied = false;
+        r->appliedIn = 0;
         r->original.reset();
     }
     deleted_.clear();
 }
 
-// The transaction that wrote them committed: those rows are plain rows again.
-void Query::confirmApplied() {
+// `transaction` committed: the rows it wrote are plain rows again.
+void Query::confirmApplied(quint64 transaction) {
+    auto confirmado = [transaction](const Row& r) {
+        return r.appliedIn != 0 && (r.appliedIn == transaction || r.appliedIn == autocommitted);
+    };
     for (auto& r : rows_) {
-        if (!r->applied) continue;
+        if (!confirmado(*r)) continue;
         r->status = UpdateStatus::Unmodified;
-        r->applied = false;
+        r->appliedIn = 0;
         r->original.reset();
     }
-    std::erase_if(deleted_, [](const auto& r) { return r->applied; });
+    std::erase_if(deleted_, [&](const auto& r) { return confirmado(*r); });
 }
 
+// The transaction ended without a commit: what it wrote is to be written again.
 void Query::returnAppliedToPending() {
-    for (auto& r : rows_) r->applied = false;
-    for (auto& r : deleted_) r->applied = false;
+    for (auto& r : rows_)
+        if (r->appliedIn != autocommitted) r->appliedIn = 0;
+    for (auto& r : deleted_)
+        if (r->appliedIn != autocommitted) r->appliedIn = 0;
 }
 
 void Query::cancelUpdates() {
@@ -822,7 +840,7 @@ void Query::cancelUpdates() {
         if (r.original) r.values = *r.original;
         r.original.reset();
         r.status = UpdateStatus::Unmodified;
-        r.applied = false;
+        r.appliedIn = 0;
     }
     std::sort(deleted_.begin(), deleted_.end(),
               [](const auto& a, const auto& b) { return a->deletedAt < b->deletedAt; });
@@ -831,7 +849,7 @@ void Query::cancelUpdates() {
         r->values = *r->original;
         r->original.reset();
         r->status = UpdateStatus::Unmodified;
-        r->applied = false;
+        r->appliedIn = 0;
         rows_.insert(rows_.begin() + at, std::move(r));
     }
     deleted_.clear();

@@ -160,7 +160,9 @@ private:
         std::vector<QVariant> values;
         std::unique_ptr<std::vector<QVariant>> original; // as read, once changed
         UpdateStatus status = UpdateStatus::Unmodified;
-        bool applied = false;   // written in the transaction now open
+        // The transaction that wrote it (0: not written); it counts as written
+        // only while that transaction is open, or for good when none was.
+        quint64 appliedIn = 0;
         bool local = false;     // inserted here, not read from the server
         quint64 sequence = 0;   // order of the first change
         int deletedAt = -1;
@@ -198,9 +200,10 @@ private:
     void setState(DataSetState s);
     void insertAt(int position);
     void applyRow(Row& row);
+    bool written(const Row& row) const;
     void markPending(Row& row, UpdateStatus status);
     void returnAppliedToPending();
-    void confirmApplied();
+    void confirmApplied(quint64 transaction);
     std::vector<QVariant> freshRow() const;
 
     Database* database_;

@@ -55,6 +55,24 @@ QString valueLiteral(const QVariant& value) {
     }
 }
 
+QString comparedAsText(const QString& column, FieldType type) {
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return column;
+    case FieldType::Date:
+    case FieldType::DateTime:
+        return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(column);
+    default:
+        return QStringLiteral("CAST(%1 AS text)").arg(column);
+    }
+}
+
+QString likePatternText(const QString& typed) {
+    QString out = typed;
+    return out.replace(u'\\', QStringLiteral("\\\\"));
+}
+
 qsizetype lastTopLevelMarker(const QString& text, const QString& marker) {
     const qsizetype pos = text.lastIndexOf(marker);
     if (pos < 0) return -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Value.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -24,6 +26,17 @@ QString valueLiteral(const QVariant& value);
 
 // "name" with embedded double quotes doubled.
 QString quoteIdentifier(const QString& name);
+
+// A column (as statement text) compared as the user reads it, where text is
+// compared (LIKE, letter case): text as it is, a date, with or without time,
+// as its dd/mm/yyyy text, anything else (numbers) as its text.
+QString comparedAsText(const QString& column, FieldType type);
+
+// The text of a LIKE pattern that matches `typed` as typed: "%" and "_" stay
+// wildcards, a backslash is an ordinary character (the server's default escape
+// character is doubled), as in the suite's Oracle LIKE without ESCAPE. Every
+// pattern built from typed text, bound or written as a literal, goes through it.
+QString likePatternText(const QString& typed);
 
 // Position of the last `marker` of the statement itself (not of a statement
 // wrapped inside it in parentheses); -1 when there is none.

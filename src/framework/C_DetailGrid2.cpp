@@ -6,6 +6,7 @@
 #include "Guard.h"
 #include "Mensagens.h"
 #include "Restricoes.h"
+#include "SubLista.h"
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -133,9 +134,11 @@ void TF_DetailGrid2::FormActivate() {
 }
 
 // View-only: every button and menu item but the way out is disabled and the
-// grids become read-only; the states are kept to be given back.
+// grids become read-only; the states are kept to be given back. A sub-list's
+// buttons follow its own rules, which ask the window, so they are left to it.
 void TF_DetailGrid2::tornaSomenteLeitura() {
     SaveObjectsNow = false;
+    somenteLeitura_ = true;
     // A second view-only opening finds the states already saved (and already
     // changed): keeping the first record gives back the states from before.
     const bool jaSalvos = showSalvo_.has_value();
@@ -152,6 +155,7 @@ void TF_DetailGrid2::tornaSomenteLeitura() {
         // Qt's own helpers (tool bar extension button, the actions that hold
         // tool bar widgets) follow the buttons themselves.
         if (o->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QWidgetAction*>(o)) continue;
+        if (qobject_cast<SubLista*>(o->parent()) && !qobject_cast<DBGrid*>(o)) continue;
         if (auto* b = qobject_cast<QToolButton*>(o); b && b != B_Sair) {
             s.SavedClass = QStringLiteral("TSpeedButton");
             s.Enabled = b->isEnabled();
@@ -175,6 +179,12 @@ void TF_DetailGrid2::tornaSomenteLeitura() {
             g->setReadOnly(true);
     }
     if (!jaSalvos) SavedObjects.append(lidos);
+    atualizaSubListas();
+}
+
+void TF_DetailGrid2::atualizaSubListas() {
+    for (SubLista* lista : findChildren<SubLista*>())
+        lista->atualizaBotoes();
 }
 
 void TF_DetailGrid2::restauraEstados() {
@@ -191,6 +201,8 @@ void TF_DetailGrid2::restauraEstados() {
         }
     }
     SavedObjects.clear();
+    somenteLeitura_ = false;
+    atualizaSubListas();
 }
 
 // ---- openings -------------------------------------------------------------
@@ -202,8 +214,12 @@ void TF_DetailGrid2::leRestricoes() {
     NO_Delete = r.NO_Delete;
 }
 
+// What the window leaves unsaved goes: an insert whose save was refused after
+// its post leaves no row behind in the list, a refused change shows the row
+// as read.
 void TF_DetailGrid2::cancelaPendente() {
     if (editando(MainTable)) MainTable->cancel();
+    if (MainTable && MainTable->updatesPending()) Cancela();
 }
 
 // Shows the window modally as the editor of the row; a row still in insert or
@@ -211,7 +227,9 @@ void TF_DetailGrid2::cancelaPendente() {
 void TF_DetailGrid2::abreEditando(db::Query& MTable) {
     struct CancelaAoSair {
         TF_DetailGrid2* janela;
-        ~CancelaAoSair() { janela->cancelaPendente(); }
+        ~CancelaAoSair() {
+            guard([this] { janela->cancelaPendente(); });
+        }
     } cancelaAoSair{this};
     const EscopoEditor editor(this, MTable);
     executa();

@@ -93,6 +93,10 @@ public:
     virtual void B_GravaClick();
     void B_SairClick();
 
+    // A view-only opening is in effect: nothing of the window may change the
+    // data (its sub-lists follow it).
+    bool somenteLeitura() const { return somenteLeitura_; }
+
     // Texts of the current language.
     QString IDS_0() const;
     QString IDS_1() const;
@@ -130,7 +134,9 @@ protected:
 private:
     void montaJanela();
     void ligaBotoes();
+    void atualizaSubListas();
     std::optional<std::function<void()>> showSalvo_;
+    bool somenteLeitura_ = false;
 };
 
 } // namespace korva::ui

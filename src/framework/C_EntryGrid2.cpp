@@ -134,22 +134,57 @@ void TF_EntryGrid2::executaFiltro(bool oculto, const QString& condicao) {
     }
     // Exact comparison: a search that differs only in letter case is another search.
     if (r.comando == anterior) return;
+    aplicaResultado(r);
     ULTIMO_CRITERIO_Filtro = r.criterio;
     ULTIMO_ORDER_BY_Filtro = r.ordem;
     if (oculto) ULTIMA_CONDICAO_EXTRA = r.condicaoExtra;
-    aplicaResultado(r);
 }
 
-void TF_EntryGrid2::aplicaResultado(const ResultadoFiltro& r) {
-    CursorEspera espera;
-    MainTableFiltro->setSql(r.comando);
-    for (const auto& p : r.parametros) {
-        if (db::Param* param = MainTableFiltro->params().find(p.nome)) {
+namespace {
+
+void restauraParametros(db::Query& q, const QList<TF_FiltroGlobal::ValorParametro>& valores) {
+    for (const auto& p : valores) {
+        if (db::Param* param = q.params().find(p.nome)) {
             param->dataType = p.tipo;
             param->setValue(p.valor);
         }
     }
-    MainTableFiltro->open();
+}
+
+} // namespace
+
+// A statement the server refuses only when it runs (the trial run passed)
+// leaves the list as it was: its statement, its parameters and its rows, at
+// the same row; the failure goes on to be shown once.
+void TF_EntryGrid2::aplicaResultado(const ResultadoFiltro& r) {
+    CursorEspera espera;
+    db::Query& q = *MainTableFiltro;
+    const QStringList sqlAnterior = q.sql();
+    QList<TF_FiltroGlobal::ValorParametro> parametrosAnteriores;
+    for (const db::Param& p : q.params())
+        parametrosAnteriores.append({p.value(), p.name(), p.dataType});
+    const bool aberta = q.active();
+    const int linha = aberta ? q.recNo() : -1;
+    QVariantList chave;
+    if (linha >= 0)
+        for (const QString& coluna : q.orderKey)
+            if (const db::Field* f = q.findField(coluna)) chave << f->value();
+    q.setSql(r.comando);
+    restauraParametros(q, r.parametros);
+    try {
+        q.open();
+    } catch (...) {
+        try {
+            q.sql() = sqlAnterior;
+            restauraParametros(q, parametrosAnteriores);
+            if (aberta) q.open();
+            const bool porChave = !q.orderKey.isEmpty() && chave.size() == q.orderKey.size();
+            if (linha >= 0 && !(porChave && q.locate(q.orderKey, chave))) q.moveTo(linha);
+        } catch (...) {
+            // the refused statement is the failure to report
+        }
+        throw;
+    }
 }
 
 // ---- row refresh ---------------------------------------------------------------

@@ -441,15 +441,16 @@ QString TF_FiltroGlobal::ExpressaoLike(int opcao) {
     const QString titulos[] = {tr("Iniciado por"), tr("Contendo"), tr("Finalizado por")};
     const QString valor = valorDigitado(titulos[std::clamp(opcao, 1, 3) - 1]).trimmed();
     if (valor.isEmpty()) return {};
-    const QString padrao = opcao == 1   ? valor + u'%'
-                           : opcao == 2 ? u'%' + valor + u'%'
-                                        : u'%' + valor;
-    // A number or a date is compared as its text, as the pattern is.
+    const QString texto = db::likePatternText(valor);
+    const QString padrao = opcao == 1   ? texto + u'%'
+                           : opcao == 2 ? u'%' + texto + u'%'
+                                        : u'%' + texto;
+    // A number or a date is compared as the user reads it, as the pattern is.
     const db::Field* f = MTable ? MTable->findField(campo) : nullptr;
-    const bool texto = !f || especieDe(f->dataType()) == Especie::Texto;
+    const db::FieldType tipo = f ? f->dataType() : db::FieldType::String;
     // The pattern always holds a "%", so it is never the empty text (NULL).
-    return u' ' + db::quoteIdentifier(campo) + (texto ? QString() : QStringLiteral("::text")) +
-           QStringLiteral(" like ") + db::quoteLiteral(padrao);
+    return u' ' + db::comparedAsText(db::quoteIdentifier(campo), tipo) + QStringLiteral(" like ") +
+           db::quoteLiteral(padrao);
 }
 
 void TF_FiltroGlobal::SpeedButton12Click() {

@@ -186,7 +186,7 @@ void TF_PesquisaGlobal::FormShow() {
 
 // The typed text is always bound, never written into the statement.
 void TF_PesquisaGlobal::atribuiWordSearch() {
-    const QString texto = Word_Search->text().trimmed().toUpper();
+    const QString texto = db::likePatternText(Word_Search->text().trimmed().toUpper());
     QString padrao;
     if (RadioButton2->isChecked())
         padrao = texto + u'%';

@@ -31,22 +31,6 @@ bool operadorLike(const QString& operador) {
     return operador == u"Contendo" || operador == u"Iniciado" || operador == u"Finalizado";
 }
 
-// Upper/Lower and LIKE take text: other columns are converted, dates as the
-// user reads them.
-QString comoTexto(const QString& coluna, db::FieldType tipo) {
-    switch (tipo) {
-    case db::FieldType::String:
-    case db::FieldType::Memo:
-        return coluna;
-    case db::FieldType::Date:
-        return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(coluna);
-    case db::FieldType::DateTime:
-        return QStringLiteral("to_char(%1, 'DD/MM/YYYY HH24:MI:SS')").arg(coluna);
-    default:
-        return QStringLiteral("CAST(%1 AS text)").arg(coluna);
-    }
-}
-
 int ultimaLinhaCom(const QStringList& linhas, const char* marcador) {
     const QString m = QString::fromLatin1(marcador);
     for (qsizetype i = linhas.size() - 1; i >= 0; --i)
@@ -61,11 +45,21 @@ void selecionaPosicao(QComboBox* lista, int posicao) {
 } // namespace
 
 QString Predicado(const QString& operador, const QString& valor) {
-    const QString v = dentroDeAspas(valor.trimmed());
-    if (operador == u"Contendo") return QStringLiteral("LIKE '%") + v + QStringLiteral("%' ");
-    if (operador == u"Iniciado") return QStringLiteral("LIKE '") + v + QStringLiteral("%' ");
-    if (operador == u"Finalizado") return QStringLiteral("LIKE '%") + v + QStringLiteral("' ");
-    return operador + QStringLiteral(" '") + v + QStringLiteral("' ");
+    const QString aparado = valor.trimmed();
+    if (operadorLike(operador)) {
+        const QString v = dentroDeAspas(db::likePatternText(aparado));
+        if (operador == u"Contendo") return QStringLiteral("LIKE '%") + v + QStringLiteral("%' ");
+        if (operador == u"Iniciado") return QStringLiteral("LIKE '") + v + QStringLiteral("%' ");
+        return QStringLiteral("LIKE '%") + v + QStringLiteral("' ");
+    }
+    // An empty text is NULL, as everywhere in the suite: "=" finds the rows
+    // without a value, "<>" those with one, and an order finds nothing.
+    if (aparado.isEmpty()) {
+        if (operador == u"=") return QStringLiteral("IS NULL ");
+        if (operador == u"<>") return QStringLiteral("IS NOT NULL ");
+        return operador + QStringLiteral(" NULL ");
+    }
+    return operador + QStringLiteral(" '") + dentroDeAspas(aparado) + QStringLiteral("' ");
 }
 
 // ---- search by column ------------------------------------------------------------
@@ -147,11 +141,11 @@ QString JanelaPesquisaColuna::expressaoColuna() const {
     const db::Field* campo = Query->findField(nome);
     const db::FieldType tipo = campo ? campo->dataType() : db::FieldType::String;
     if (RadioMaiuscula->isChecked())
-        return QStringLiteral("Upper(") + comoTexto(coluna, tipo) + u')';
+        return QStringLiteral("Upper(") + db::comparedAsText(coluna, tipo) + u')';
     if (RadioMinuscula->isChecked())
-        return QStringLiteral("Lower(") + comoTexto(coluna, tipo) + u')';
+        return QStringLiteral("Lower(") + db::comparedAsText(coluna, tipo) + u')';
     // Identical: typed comparisons keep the column's own type.
-    return operadorLike(ComboBox2->currentText()) ? comoTexto(coluna, tipo) : coluna;
+    return operadorLike(ComboBox2->currentText()) ? db::comparedAsText(coluna, tipo) : coluna;
 }
 
 QString JanelaPesquisaColuna::valorPesquisa() const {

@@ -13,7 +13,9 @@ enum pgStyle { pgSingle, pgWordSearch };
 // Condition text for an operator caption and a typed value: "Contendo" ->
 // "LIKE '%v%' ", "Iniciado" -> "LIKE 'v%' ", "Finalizado" -> "LIKE '%v' ",
 // any other operator -> "<op> 'v' ". The value is trimmed and written as a text
-// literal with its single quotes doubled; an empty value stays an empty text.
+// literal with its single quotes doubled (and, in a pattern, a backslash as an
+// ordinary character). An empty value is NULL: "=" gives "IS NULL ", "<>"
+// "IS NOT NULL ", another operator compares with NULL (nothing matches).
 QString Predicado(const QString& operador, const QString& valor);
 
 // The statement markers the search and the title click rewrite around.

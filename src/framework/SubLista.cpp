@@ -163,8 +163,16 @@ bool SubLista::temLinhaAtual() const {
     return q && q->active() && q->recNo() >= 0;
 }
 
+// Inside a view-only record window the list offers nothing.
+bool SubLista::somenteLeitura() const {
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (const auto* janela = qobject_cast<const TF_DetailGrid2*>(w))
+            return janela->somenteLeitura();
+    return false;
+}
+
 void SubLista::atualizaBotoes() {
-    const bool pai = permite(temPai);
+    const bool pai = !somenteLeitura() && permite(temPai);
     const bool linha = pai && temLinhaAtual();
     B_Adiciona->setEnabled(pai && permite(podeAdicionar));
     B_Modifica->setEnabled(linha && permite(podeModificar));

@@ -42,7 +42,8 @@ struct AtalhosSubLista {
 // The buttons are enabled only when there is a parent row (`temPai`, or the
 // parent query given to defineConsultaPai) and, for Modifica and Exclui, a
 // current child row; the window's own conditions (`podeAdicionar` ...) come on
-// top. The window supplies what each button does.
+// top. In a record window opened view-only all three stay disabled. The window
+// supplies what each button does.
 //
 // While the focus is in the grid its keys come before the window's own (the
 // record window's Insert = Novo): the list's enabled item acts; a disabled
@@ -83,6 +84,7 @@ private:
     void segue(db::Query* q);
     QAction* criaItemDoBotao(const char* nome, const QKeySequence& atalho, QToolButton* botao);
     bool temLinhaAtual() const;
+    bool somenteLeitura() const;
 
     db::DataSource* fonte_;
     int teclaTratada_ = 0; // the key whose press the list already acted on

@@ -15,8 +15,10 @@
 #include "db/Consulta.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/SqlText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
@@ -406,10 +408,14 @@ void TF_Material::FormDestroy() {
 
 // Leaving the search box for another control of this window searches; another
 // window taking the focus (the record window over an item being inserted,
-// a message box) does not.
+// a message box) does not, nor does the search button taken by the mouse or
+// its shortcut: its click searches next (a refused search shows one message).
 bool TF_Material::saidaDentroDaJanela(const QFocusEvent* e) const {
     const Qt::FocusReason r = e->reason();
+    const bool botaoVaiPesquisar = QApplication::focusWidget() == B_Pesquisa &&
+                                   (r == Qt::MouseFocusReason || r == Qt::ShortcutFocusReason);
     return isVisible() && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason &&
+           !botaoVaiPesquisar &&
            (!Q_Material->active() || Q_Material->state() == db::DataSetState::Browse);
 }
 
@@ -497,13 +503,10 @@ void TF_Material::B_PesquisaClick() {
     const QString tipo = Q_Material->paramByName(QStringLiteral("tipo_material")).value().toString();
     QString coluna = NomeCampo(ComboBox1->currentText(), tipo);
     const QString operador = ComboBox2->currentText();
-    // LIKE compares text: a number or date column is compared by its text.
+    // LIKE compares text: a number or a date column as the user reads it.
     const bool comparaTexto = operador == u"Contendo" || operador == u"Iniciado" || operador == u"Finalizado";
-    if (comparaTexto && Q_Material->active()) {
-        const db::Field& campo = Q_Material->fieldByName(coluna);
-        if (campo.dataType() != db::FieldType::String && campo.dataType() != db::FieldType::Memo)
-            coluna += QStringLiteral("::text");
-    }
+    if (comparaTexto && Q_Material->active())
+        coluna = db::comparedAsText(coluna, Q_Material->fieldByName(coluna).dataType());
     AplicaFiltro(coluna + u' ' + Predicado(operador, valor));
 }
 
@@ -563,7 +566,14 @@ void TF_Material::b_bloquearClick() {
     Q_Bloquear->paramByName(QStringLiteral("CODIGO_MATERIAL")).setValue(material);
     {
         db::Transaction t(database_);
-        Q_Bloquear->execSQL();
+        // The reason is read by the insert itself: one removed meanwhile
+        // writes nothing, and the user hears of it.
+        if (Q_Bloquear->execSQL() == 0) {
+            mostraMensagem(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
+                           QStringLiteral("Aviso"), Icone::Aviso);
+            atualizaBotaoBloqueio();
+            return;
+        }
         t.commit();
     }
     reabreNaLinha(*Q_Material, {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});

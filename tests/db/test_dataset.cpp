@@ -6,6 +6,9 @@
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <functional>
 
 using namespace korva;
 using namespace korva::db;
@@ -19,6 +22,17 @@ protected:
             "CREATE TABLE IF NOT EXISTS public.ds_item (id numeric(10) primary key, nome varchar(40) not null,"
             " valor numeric(10,2), obs text, criado date)"));
         test::adminExec(QStringLiteral("GRANT ALL ON public.ds_item TO PUBLIC"));
+        // A constraint checked only at COMMIT.
+        test::adminExec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION public.ds_item_adiado() RETURNS trigger LANGUAGE plpgsql "
+            "AS $f$"
+            " BEGIN IF NEW.nome = 'Adiado' THEN RAISE EXCEPTION 'Nome recusado no commit'; END IF;"
+            " RETURN NULL; END $f$"));
+        test::adminExec(QStringLiteral("DROP TRIGGER IF EXISTS ds_item_adiado ON public.ds_item"));
+        test::adminExec(QStringLiteral(
+            "CREATE CONSTRAINT TRIGGER ds_item_adiado AFTER INSERT OR UPDATE ON public.ds_item"
+            " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "
+            "public.ds_item_adiado()"));
     }
 
     void SetUp() override {
@@ -220,6 +234,56 @@ TEST_F(Dataset, RowsWrittenInsideSomeoneElsesTransactionAreConfirmedByItsCommit)
     db->rollback();
     save();
     EXPECT_EQ(committedNames(), (QStringList{"Parafuso", "Porca", "Aninhada"}));
+}
+
+// A transaction that ends without its commit (a deferred constraint refuses
+// the COMMIT, the layer rolls back an aborted transaction, the link is lost)
+// kept nothing: every row it wrote is pending again and the next save writes
+// them all, also those nobody changed since.
+TEST_F(Dataset, RowsOfATransactionThatDidNotCommitAreWrittenByTheNextSave) {
+    struct Caso {
+        const char* nome;
+        const char* primeiroNome;
+        std::function<void()> antesDoCommit;
+    };
+    const Caso casos[] = {
+        {"deferred constraint", "Adiado", [] {}},
+        {"aborted transaction", "Primeiro",
+         [this] { PQclear(PQexec(db->connection().handle(), "select 1/0")); }},
+        {"lost connection", "Primeiro",
+         [this] {
+             const Result pid = db->connection().exec(QStringLiteral("select pg_backend_pid()"));
+             test::adminExec(
+                 QStringLiteral("select pg_terminate_backend(%1)").arg(pid.value(0, 0).toInt()));
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        test::adminExec(QStringLiteral("DELETE FROM public.ds_item WHERE id = 3"));
+        test::adminExec(QStringLiteral("UPDATE public.ds_item SET nome = 'Parafuso' WHERE id = 1"));
+        q->open();
+        q->edit();
+        q->fieldByName(QStringLiteral("nome")).setValue(QString::fromLatin1(c.primeiroNome));
+        q->post();
+        q->append();
+        q->fieldByName(QStringLiteral("id")).setValue(3);
+        q->fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("Aninhada"));
+        q->post();
+        db->startTransaction();
+        q->applyUpdates();
+        c.antesDoCommit();
+        EXPECT_ANY_THROW(db->commit());
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_TRUE(q->updatesPending());
+        EXPECT_EQ(committedNames(), (QStringList{"Parafuso", "Porca"}));
+
+        if (!db->connection().isAlive()) db->attach(test::connect());
+        q->first();
+        q->edit();
+        q->fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("Aceito"));
+        save();
+        EXPECT_EQ(committedNames(), (QStringList{"Aceito", "Porca", "Aninhada"}));
+    }
 }
 
 TEST_F(Dataset, ModifyOfARowGoneElsewhereIsAnError) {

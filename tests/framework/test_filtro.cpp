@@ -360,7 +360,13 @@ TEST_F(Filtro, OperatorButtonsWriteTermsTheServerAccepts) {
     };
     const QList<Caso> casos{
         {"nome", {"SpeedButton3"}, {"Parafuso O'Brien"}, " \"nome\" = 'Parafuso O''Brien'", {2}},
-        {"codigo", {"SpeedButton11"}, {"12"}, " \"codigo\"::text like '%12%'", {12, 120}},
+        {"codigo", {"SpeedButton11"}, {"12"}, " CAST(\"codigo\" AS text) like '%12%'", {12, 120}},
+        // a date as the user reads it, whatever its time
+        {"data_cadastro",
+         {"SpeedButton10"},
+         {"31/12/2024"},
+         " to_char(\"data_cadastro\", 'DD/MM/YYYY') like '%31/12/2024'",
+         {1, 120}},
         {"nome", {"SpeedButton7"}, {" Arruela "}, " \"nome\" like 'Arruela%'", {1, 120}},
         {"nome", {"SpeedButton10"}, {"O'Brien"}, " \"nome\" like '%O''Brien'", {2}},
         {"codigo", {"SpeedButton14"}, {"12"}, " \"codigo\" < 12", {1, 2}},

@@ -104,8 +104,14 @@ TEST(Predicado, OperatorsWriteTheTrimmedValueAsALiteral) {
         {"Finalizado", QStringLiteral("x"), QStringLiteral("LIKE '%x' ")},
         {"Contendo", QString(), QStringLiteral("LIKE '%%' ")},
         {"=", QStringLiteral("O'Brien"), QStringLiteral("= 'O''Brien' ")},
-        {"<>", QStringLiteral("   "), QStringLiteral("<> '' ")},
         {">=", QStringLiteral("5"), QStringLiteral(">= '5' ")},
+        // A backslash is an ordinary character of the pattern.
+        {"Finalizado", QStringLiteral("C:\\"), QStringLiteral("LIKE '%C:\\\\' ")},
+        {"=", QStringLiteral("C:\\"), QStringLiteral("= 'C:\\' ")},
+        // A blank value is NULL.
+        {"=", QString(), QStringLiteral("IS NULL ")},
+        {"<>", QStringLiteral("   "), QStringLiteral("IS NOT NULL ")},
+        {">=", QString(), QStringLiteral(">= NULL ")},
     };
     for (const auto& c : casos)
         EXPECT_EQ(ui::Predicado(QString::fromLatin1(c.operador), c.valor), c.condicao)
@@ -218,6 +224,66 @@ TEST_F(Pesquisa, SecondDialogWrapsTheStatementAndEachSearchReplacesTheCondition)
     const QVariant resultado = d.Open(Itens, 1, 2, 1, pgWordSearch);
     EXPECT_EQ(resultado.toInt(), 5);
     EXPECT_FALSE(d.Query->active());
+}
+
+// Dates compared by their dd/mm/yyyy text, a backslash typed as it is, a blank
+// value as NULL; in the dialogs that write the condition and in the one that
+// binds the typed word.
+TEST_F(Pesquisa, SearchesMatchWhatTheUserReads) {
+    test::adminExec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS public.pesq_data (id numeric(6) PRIMARY KEY, nome varchar(60), "
+        "dia date, momento timestamp(0))"));
+    test::adminExec(QStringLiteral("DELETE FROM public.pesq_data"));
+    test::adminExec(QStringLiteral(
+        "INSERT INTO public.pesq_data VALUES (1, 'C:\\TEMP', '2024-03-15', '2024-03-15 10:22:11'), "
+        "(2, NULL, '2023-12-01', NULL), (3, 'ABC', NULL, '2023-12-01 00:00:00')"));
+    test::adminExec(QStringLiteral("GRANT ALL ON public.pesq_data TO PUBLIC"));
+    const QString dados = QStringLiteral("select id, nome, dia, momento from public.pesq_data");
+
+    ui::TF_PesquisaGlobal2 d(*db);
+    const struct {
+        const char* coluna;
+        const char* operador;
+        QString valor;
+        std::set<int> esperados;
+    } casos[] = {
+        {"dia", "Contendo", QStringLiteral("/03/"), {1}},
+        {"dia", "Iniciado", QStringLiteral("01/12"), {2}},
+        {"momento", "Finalizado", QStringLiteral("2023"), {3}},
+        {"momento", "Iniciado", QStringLiteral("15/03/2024"), {1}},
+        {"nome", "Contendo", QStringLiteral("\\"), {1}},
+        {"nome", "Finalizado", QStringLiteral("c:\\temp"), {1}},
+        {"nome", "Iniciado", QStringLiteral("C:\\T"), {1}},
+        {"nome", "=", QString(), {2}},
+        {"nome", "<>", QStringLiteral(" "), {1, 3}},
+    };
+    ui::EscopoRespondedor r(aoAbrir([&] {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " " + c.valor.toStdString());
+            d.RadioMaiuscula->setChecked(true);
+            d.ComboBox1->setCurrentText(QString::fromLatin1(c.coluna));
+            d.ComboBox2->setCurrentText(QString::fromLatin1(c.operador));
+            d.Word_Search->setText(c.valor);
+            EXPECT_NO_THROW(d.B_PesquisaClick());
+            EXPECT_EQ(codigos(*d.Query, QStringLiteral("id")), c.esperados);
+        }
+        return QMessageBox::Cancel;
+    }));
+    d.Open(dados, 1, 2, 1, pgWordSearch);
+
+    ui::TF_PesquisaGlobal primeiro(*db);
+    primeiro.Query->sql() << QStringLiteral("select nome \"Nome\", id \"Código\" from "
+                                            "public.pesq_data where upper(nome) like :wordsearch");
+    primeiro.ResultField = 2;
+    primeiro.WordSearch = true;
+    ui::EscopoRespondedor r1(aoAbrir([&] {
+        primeiro.Word_Search->setText(QStringLiteral("c:\\"));
+        primeiro.RadioButton2->setChecked(true);
+        EXPECT_NO_THROW(primeiro.B_PesquisaClick());
+        EXPECT_EQ(primeiro.Query->recordCount(), 1);
+        return QMessageBox::Ok;
+    }));
+    EXPECT_EQ(primeiro.Open().toInt(), 1);
 }
 
 TEST_F(Pesquisa, CancelReturnsNullAndSingleStyleHidesThePanel) {

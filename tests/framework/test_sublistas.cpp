@@ -157,6 +157,18 @@ protected:
         test::adminExec(QStringLiteral("create table if not exists public.log_teste (codigo numeric(6) primary key, "
                                        "texto varchar(40))"));
         test::adminExec(QStringLiteral("grant all on public.pai_teste, public.filho_teste, public.log_teste to public"));
+        // A parent named "Adiado" is refused only by the COMMIT.
+        test::adminExec(QStringLiteral(
+            "create or replace function public.pai_teste_adiado() returns trigger language plpgsql "
+            "as $f$"
+            " begin if new.nome = 'Adiado' then raise exception 'Nome recusado no commit'; end if;"
+            " return null; end $f$"));
+        test::adminExec(
+            QStringLiteral("drop trigger if exists pai_teste_adiado on public.pai_teste"));
+        test::adminExec(QStringLiteral(
+            "create constraint trigger pai_teste_adiado after insert or update on public.pai_teste"
+            " deferrable initially deferred for each row execute function "
+            "public.pai_teste_adiado()"));
     }
     void SetUp() override {
         db = test::sessionDatabase();
@@ -315,6 +327,153 @@ TEST_F(SubListas, NestedWriteInsideASaveCommitsOrRollsBackWithIt) {
             EXPECT_FALSE(Q_Log->updatesPending());
         }
     }
+}
+
+// The COMMIT refuses the save after the nested write: the log row goes back
+// to pending with the parent's, and the next good save writes it, although
+// the rule that appended it does not append it again.
+TEST_F(SubListas, CommitRefusedAtTheEndLeavesNestedRowsForTheNextSave) {
+    Q_Pai->afterPost = [this](db::Query& ds) {
+        ds.applyCurrentRow();
+        if (!Q_Log->locate({QStringLiteral("CODIGO")}, {1})) {
+            Q_Log->append();
+            Q_Log->fieldByName(QStringLiteral("CODIGO")).setValue(1);
+            Q_Log->fieldByName(QStringLiteral("TEXTO")).setValue(QStringLiteral("Pai alterado"));
+        }
+        gravaAgora(*Q_Log);
+    };
+    QStringList logAposRecusa;
+    bool abertaAposRecusa = false;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (m.tipo != Mensagem::Tipo::Janela) return QMB::Ok;
+        if (m.janela == pai.get()) {
+            digita(pai->DBEdit_Nome, QStringLiteral("Adiado"));
+            pai->B_Grava->click();
+            abertaAposRecusa = pai->isVisible();
+            logAposRecusa = logGravado();
+            digita(pai->DBEdit_Nome, QStringLiteral("Aceito"));
+            pai->B_Grava->click();
+        }
+        return QMB::Cancel;
+    });
+    pai->AlteraRegistro(*Q_Pai);
+
+    EXPECT_TRUE(abertaAposRecusa);
+    EXPECT_TRUE(logAposRecusa.isEmpty());
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(nomeGravado(), QStringLiteral("Aceito"));
+    EXPECT_EQ(logGravado(), QStringList{"1:Pai alterado"});
+    EXPECT_FALSE(Q_Log->updatesPending());
+    EXPECT_FALSE(Q_Pai->updatesPending());
+}
+
+// "Novo" saves first: a refused save (by a rule, by the server when the row
+// is written, by the COMMIT) starts no new row, and closing afterwards leaves
+// nothing of the refused row in the list.
+TEST_F(SubListas, NovoOnARefusedRowStartsNoNewRowAndClosingLeavesNone) {
+    Q_Pai->beforePost = [](db::Query& ds) {
+        if (ds.fieldByName(QStringLiteral("NOME")).asString() == u"Recusado") {
+            mostraMensagem(QStringLiteral("Nome recusado."), QStringLiteral("Atenção"),
+                           Icone::Aviso);
+            throw db::SilentAbort();
+        }
+    };
+    Q_Pai->afterInsert = [](db::Query& ds) {
+        ds.fieldByName(QStringLiteral("CODIGO")).setValue(2);
+    };
+    struct Caso {
+        const char* nome;
+        bool codigo; // without a code the server refuses the row when it is written
+    };
+    for (const Caso& caso :
+         {Caso{"Recusado", true}, Caso{"Sem codigo", false}, Caso{"Adiado", true}}) {
+        SCOPED_TRACE(caso.nome);
+        reinicia();
+        int linhasAposNovo = 0;
+        QVariant codigoAposNovo;
+        bool abertaAposNovo = false;
+        EscopoRespondedor r([&](Mensagem& m) {
+            if (m.tipo != Mensagem::Tipo::Janela)
+                return m.botoes.testFlag(QMB::No) ? QMB::No : QMB::Ok;
+            if (m.janela == pai.get()) {
+                if (!caso.codigo) Q_Pai->fieldByName(QStringLiteral("CODIGO")).clear();
+                digita(pai->DBEdit_Nome, QString::fromUtf8(caso.nome));
+                pai->B_Novo->click();
+                abertaAposNovo = pai->isVisible();
+                linhasAposNovo = Q_Pai->fetchedCount();
+                codigoAposNovo = Q_Pai->fieldByName(QStringLiteral("CODIGO")).value();
+                pai->B_Sair->click(); // unsaved changes: discard
+            }
+            return QMB::Cancel;
+        });
+        pai->NovoRegistro(*Q_Pai);
+
+        EXPECT_TRUE(abertaAposNovo);
+        EXPECT_EQ(linhasAposNovo, 2);
+        EXPECT_EQ(codigoAposNovo, caso.codigo ? QVariant(2) : QVariant());
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(linhas(QStringLiteral("select nome from public.pai_teste order by codigo")),
+                  QStringList{"Original"});
+        EXPECT_EQ(Q_Pai->fetchedCount(), 1);
+        EXPECT_FALSE(Q_Pai->updatesPending());
+        EXPECT_EQ(nomeNaConsulta(), QStringLiteral("Original"));
+    }
+}
+
+// Opened view-only, the window's sub-lists offer no add, change or delete,
+// also after their rows are read again; the next opening that may update
+// gives them back.
+TEST_F(SubListas, ViewOnlyWindowsSubListOffersNothing) {
+    test::adminExec(QStringLiteral("insert into public.filho_teste values (1, 1, 'Porca')"));
+    test::adminExec(QStringLiteral("delete from korva.restricao_usuario"));
+    test::adminExec(QStringLiteral("insert into korva.restricao_usuario values ('DEMO', 0, 1, 0)"));
+    struct Libera {
+        ~Libera() { test::adminExec(QStringLiteral("delete from korva.restricao_usuario")); }
+    } libera;
+    SubLista& sl = *pai->SL_Itens;
+    auto estados = [&] {
+        return QList<bool>{sl.B_Adiciona->isEnabled(), sl.B_Modifica->isEnabled(),
+                           sl.B_Exclui->isEnabled(),   sl.Adiciona1->isEnabled(),
+                           sl.Modifica1->isEnabled(),  sl.Exclui1->isEnabled()};
+    };
+    int acoes = 0;
+    sl.aoAdicionar = sl.aoModificar = sl.aoExcluir = [&] { ++acoes; };
+    using L = QList<bool>;
+    const L nada{false, false, false, false, false, false};
+    L aoAbrir, aposReler;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (m.janela != pai.get()) return QMB::No;
+        QApplication::processEvents();
+        aoAbrir = estados();
+        pai->Q_Item->close();
+        pai->Q_Item->open();
+        aposReler = estados();
+        pai->PageControl1->setCurrentWidget(pai->TS_Itens);
+        pai->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(pai.get()));
+        sl.Grid->setFocus();
+        QTest::keyClick(sl.Grid, Qt::Key_Insert);
+        QTest::keyClick(sl.Grid, Qt::Key_Return, Qt::AltModifier);
+        QTest::keyClick(sl.Grid, Qt::Key_Delete, Qt::ControlModifier);
+        Q_EMIT sl.Grid->duploClique();
+        pai->B_Sair->click();
+        return QMB::Cancel;
+    });
+    pai->AlteraRegistro(*Q_Pai);
+    EXPECT_EQ(aoAbrir, nada);
+    EXPECT_EQ(aposReler, nada);
+    EXPECT_EQ(acoes, 0);
+
+    test::adminExec(QStringLiteral("delete from korva.restricao_usuario"));
+    L comDireito;
+    EscopoRespondedor r2([&](Mensagem& m) {
+        if (m.janela != pai.get()) return QMB::No;
+        comDireito = estados();
+        pai->B_Sair->click();
+        return QMB::Cancel;
+    });
+    pai->AlteraRegistro(*Q_Pai);
+    EXPECT_EQ(comDireito, (L{true, true, true, true, true, true}));
 }
 
 TEST_F(SubListas, WriteAtOnceCommitsOrDiscardsTheChange) {

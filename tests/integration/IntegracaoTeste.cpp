@@ -101,8 +101,7 @@ void IntegracaoTeste::SetUpTestSuite() {
             ambiente->pasta.filePath(QStringLiteral("integracao.ini")).toUtf8());
     escreveConfiguracao(configuracaoPadrao());
 
-    // An item of its own family and group, with codes far from the demo's; the
-    // unit and the warehouse stay empty on purpose.
+    // An item of its own family and group, with codes far from the demo's.
     for (const char* sql :
          {"DELETE FROM korva_mat.material WHERE codigo_material BETWEEN 970000 AND 979999",
           "DELETE FROM korva_mat.grupo WHERE codigo_grupo = 9702",
@@ -111,8 +110,9 @@ void IntegracaoTeste::SetUpTestSuite() {
           "INSERT INTO korva_mat.grupo (codigo_grupo, codigo_familia, nome) "
           "  VALUES (9702, 9701, 'Fixadores')",
           "INSERT INTO korva_mat.material (codigo_material, nome, tipo_material, "
-          "  codigo_unidade_medida, codigo_almoxarifado, codigo_familia, codigo_grupo) "
-          "  VALUES (970001, 'Parafuso \"M8\" Açúcar', 'M', NULL, NULL, 9701, 9702)"})
+          "  codigo_unidade_medida, codigo_almoxarifado, codigo_familia, codigo_grupo, "
+          "id_tipo_item_efd) "
+          "  VALUES (970001, 'Parafuso \"M8\" Açúcar', 'M', 'UN', 1, 9701, 9702, 8)"})
         adminExec(QString::fromUtf8(sql));
 
     ambiente->modulo = std::make_unique<module::TDataModule_Library>();

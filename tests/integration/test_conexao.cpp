@@ -67,9 +67,10 @@ TEST_F(Conexao, SecondConnectionIsTheSessionsLoginWithItsFormatsCompanyAndZone) 
 
 TEST_F(Conexao, LogSurvivesTheRollbackOfTheSaveAndKeepsTheUsersClock) {
     sessao().startTransaction();
-    sessao().connection().exec(
-        QStringLiteral("INSERT INTO korva_mat.material (codigo_material, nome, tipo_material) "
-                       "VALUES (970050, 'Somente na transação', 'P')"));
+    sessao().connection().exec(QStringLiteral(
+        "INSERT INTO korva_mat.material (codigo_material, nome, tipo_material, codigo_familia, "
+        "codigo_grupo, codigo_unidade_medida, codigo_almoxarifado, id_tipo_item_efd) "
+        "VALUES (970050, 'Somente na transação', 'P', 9701, 9702, 'UN', 1, 8)"));
     aponta(servidor().urlHttp(), QStringLiteral("erro"));
     // Read on the session, where the row exists only inside the save.
     EXPECT_EQ(TProdutos(sessao()).Post_Produto(QStringLiteral("970050"), QStringLiteral("I"),

@@ -38,7 +38,7 @@ TEST_F(Webhooks, DocumentsAreWrittenMemberByMemberInTheAgreedOrder) {
          "/produtos", "970001", "ALTERAÇÃO",
          R"({"documento":"Produtos","operacao":"update","id_integracao":970001,"dados":{)"
          R"("codigo_produto":970001,"nome":"Parafuso \"M8\" Açúcar","tipo":"M",)"
-         R"("codigo_unidade_medida":"","codigo_almoxarifado":0,"codigo_familia":9701,)"
+         R"("codigo_unidade_medida":"UN","codigo_almoxarifado":1,"codigo_familia":9701,)"
          R"("codigo_grupo":9702}})"},
         {"Grupos",
          [] {

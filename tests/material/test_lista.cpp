@@ -3,6 +3,7 @@
 #include "MaterialTeste.h"
 
 #include "framework/DBGrid.h"
+#include "framework/Guard.h"
 #include "framework/Mensagens.h"
 #include "material/U_Motivo_Bloqueio.h"
 #include "support/TestDatabase.h"
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using namespace korva;
 using namespace korva::test;
@@ -140,6 +142,97 @@ TEST_F(Lista, SearchByFieldOperatorAndLetterCase) {
     EXPECT_EQ(codigos().size(), 12);
 }
 
+// Dates compared as the list shows them (dd/mm/yyyy, whatever the time) and a
+// backslash typed as an ordinary character.
+TEST_F(Lista, SearchesMatchWhatTheUserReads) {
+    adminExec(QStringLiteral("DO $$ BEGIN PERFORM korva.pkg_rpl_enable_replication_mode();"
+                             " UPDATE korva_mat.material SET data_alteracao = TIMESTAMP "
+                             "'2001-03-15 10:22:11' WHERE codigo_material = 1001;"
+                             " UPDATE korva_mat.material SET data_alteracao = TIMESTAMP "
+                             "'2002-03-15 00:00:00' WHERE codigo_material = 1002;"
+                             " UPDATE korva_mat.material SET nome = 'PORCA SEXTAVADA M8\\ZINCADA' "
+                             "WHERE codigo_material = 1003;"
+                             " PERFORM korva.pkg_rpl_disable_replication_mode(); END $$"));
+    struct Volta {
+        ~Volta() {
+            adminExec(
+                QStringLiteral("UPDATE korva_mat.material SET nome = 'PORCA SEXTAVADA M8 ZINCADA' "
+                               "WHERE codigo_material = 1003"));
+        }
+    } volta;
+    lista().MudaQueries();
+    struct Caso {
+        const char* campo;
+        const char* operador;
+        QString texto;
+        QList<int> esperado;
+    };
+    const Caso casos[] = {
+        {"Data Alteração", "Contendo", QStringLiteral("/03/200"), {1001, 1002}},
+        {"Data Alteração", "Finalizado", QStringLiteral("2001"), {1001}},
+        {"Data Alteração", "Iniciado", QStringLiteral("15/03/2002"), {1002}},
+        {"Material", "Contendo", QStringLiteral("m8\\z"), {1003}},
+        {"Material", "Iniciado", QStringLiteral("porca sextavada m8\\"), {1003}},
+        {"Material", "Finalizado", QStringLiteral("\\"), {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString() + " " + c.operador);
+        ui::EscopoRespondedor r([](ui::Mensagem&) { return QMB::Ok; });
+        pesquisa(QString::fromUtf8(c.campo), QString::fromUtf8(c.operador), c.texto);
+        EXPECT_TRUE(ui::mensagensExibidas().isEmpty());
+        EXPECT_EQ(codigos(), c.esperado);
+    }
+}
+
+// A search the server refuses, when the filter's trial run checks it or only
+// when the list reads its rows, shows one message and leaves the list as it
+// was: statement, parameters, rows and current row.
+TEST_F(Lista, RefusedSearchShowsOneMessageAndLeavesTheListAsItWas) {
+    lista().activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_MATERIAL")}, {1005}));
+    const QString instrucao = q().statementText();
+    const QList<int> linhas = codigos();
+    ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_MATERIAL")}, {1005}));
+    auto erros = [] {
+        int n = 0;
+        for (const ui::Mensagem& m : ui::mensagensExibidas())
+            n += m.icone == ui::Icone::Erro;
+        return n;
+    };
+    const std::function<void()> recusadas[] = {
+        [&] { // refused by the trial run, clicked with the mouse from the search box
+            lista().ComboBox1->setCurrentText(QStringLiteral("Código Material"));
+            lista().ComboBox2->setCurrentText(QStringLiteral("="));
+            lista().Word_Search->setFocus();
+            lista().Word_Search->setText(QStringLiteral("abc"));
+            QTest::mouseClick(lista().B_Pesquisa, Qt::LeftButton);
+        },
+        [&] { // passes the trial run, fails reading the rows
+            ui::guard([&] {
+                lista().AplicaFiltro(
+                    QStringLiteral("codigo_material / (codigo_material - codigo_material) = 1"));
+            });
+        },
+    };
+    for (const auto& recusa : recusadas) {
+        ui::EscopoRespondedor r([](ui::Mensagem&) { return QMB::Ok; });
+        recusa();
+        EXPECT_EQ(erros(), 1);
+        EXPECT_TRUE(q().active());
+        EXPECT_EQ(q().statementText(), instrucao);
+        EXPECT_EQ(q().paramByName(QStringLiteral("tipo_material")).value().toString(),
+                  QStringLiteral("M"));
+        EXPECT_EQ(q().paramByName(QStringLiteral("SITUACAO")).value().toString(),
+                  QStringLiteral("D"));
+        EXPECT_EQ(q().fieldByName(QStringLiteral("CODIGO_MATERIAL")).asInteger(), 1005);
+    }
+    EXPECT_EQ(codigos(), linhas);
+    // The next search works as usual.
+    pesquisa(QStringLiteral("Material"), QStringLiteral("Iniciado"), QStringLiteral("porca"));
+    EXPECT_EQ(codigos(), (QList<int>{1003}));
+}
+
 TEST_F(Lista, LeavingTheSearchBoxSearchesAnotherWindowTakingTheFocusDoesNot) {
     lista().activateWindow();
     QApplication::processEvents();
@@ -219,6 +312,43 @@ TEST_F(Lista, BlockingAndUnblockingMoveTheItemAndWriteHistory) {
     EXPECT_EQ(codigos(), (QList<int>{1004, 1009}));
     EXPECT_EQ(le(QStringLiteral("select situacao from korva_mat.material where codigo_material = 1005")).toString(),
               QStringLiteral("D"));
+}
+
+// The reason chosen in the dialog is gone when the block is written: nothing
+// is written and the user is told so.
+TEST_F(Lista, BlockWhoseReasonVanishedMeanwhileSaysSo) {
+    adminExec(QStringLiteral(
+        "insert into korva_mat.motivo_bloqueio_material (id_motivo_bloqueio_material, "
+        "descricao, tipo, ativo) values (90, 'Motivo passageiro', 'B', 1)"));
+    const auto historicos = [&] {
+        return le(QStringLiteral("select count(*) from korva_mat.historico_bloqueio_material "
+                                 "where codigo_material = 1006"))
+            .toInt();
+    };
+    const int historicosAntes = historicos();
+    ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_MATERIAL")}, {1006}));
+    {
+        ui::EscopoRespondedor r([](ui::Mensagem& m) {
+            if (auto* d = qobject_cast<material::TF_Motivo_Bloqueio*>(m.janela)) {
+                d->edtMotivo->setText(QStringLiteral("90"));
+                d->B_OK->click();
+                adminExec(QStringLiteral("delete from korva_mat.motivo_bloqueio_material "
+                                         "where id_motivo_bloqueio_material = 90"));
+                return QMB::Ok;
+            }
+            return QMB::Ok;
+        });
+        lista().b_bloquear->click();
+        EXPECT_TRUE(
+            mostrou(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!")));
+    }
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_TRUE(codigos().contains(1006));
+    EXPECT_EQ(
+        le(QStringLiteral("select situacao from korva_mat.material where codigo_material = 1006"))
+            .toString(),
+        QStringLiteral("D"));
+    EXPECT_EQ(historicos(), historicosAntes);
 }
 
 TEST_F(Lista, WorkflowNoticeOnlyWhenUnblockingAProduct) {

@@ -32,6 +32,10 @@ public:
     void novoItem(const QString& tipo) {
         lista().escolheTipo(tipo);
         q().append();
+        preencheItem(tipo);
+    }
+    // Every field a save of the new row needs.
+    void preencheItem(const QString& tipo) {
         f("NOME").setValue(QStringLiteral("ITEM DE TESTE ") + tipo);
         const bool servico = tipo == u"S";
         f("CODIGO_FAMILIA").setValue(servico ? 4 : tipo == u"P" ? 3 : 1);
@@ -324,6 +328,46 @@ TEST_F(Regras, ABilledMaterialPassesItsBarcodeAndClassificationToItsProducts) {
     EXPECT_EQ(le(QStringLiteral("select count(*) from korva_ven.produto where codigo_barra = '7891000300022'")).toInt(),
               0);
     q().cancel();
+}
+
+// The table requires what the rules assume: a new item without family is
+// refused with the suite's message when it is written. "Novo" then starts no
+// other row, and closing the window (no question for a material) leaves no
+// row of it in the list.
+TEST_F(Regras, ItemWithoutFamilyIsRefusedAndLeavesNoRowBehind) {
+    const QList<int> antes = codigos();
+    int codigoNovo = 0;
+    QList<int> linhasAposRecusas;
+    bool abertaAposRecusas = false;
+    ui::EscopoRespondedor r([&](ui::Mensagem& m) {
+        if (m.janela == &detalhe()) {
+            preencheItem(QStringLiteral("M"));
+            f("CODIGO_FAMILIA").clear();
+            codigoNovo = codigo();
+            detalhe().B_Grava->click();
+            detalhe().B_Novo->click();
+            abertaAposRecusas = detalhe().isVisible();
+            linhasAposRecusas = {q().fetchedCount(), codigo()};
+            detalhe().B_Sair->click();
+            return QMB::Cancel;
+        }
+        return m.botoes.testFlag(QMB::No) ? QMB::No : QMB::Ok;
+    });
+    lista().B_Novo->click();
+
+    QStringList erros;
+    for (const ui::Mensagem& m : ui::mensagensExibidas())
+        if (m.icone == ui::Icone::Erro) erros << m.texto;
+    ASSERT_EQ(erros.size(), 2); // the save, then the save of "Novo"
+    EXPECT_TRUE(erros[0].startsWith(QStringLiteral("Campo obrigatório não informado")))
+        << erros[0].toStdString();
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("codigo_familia"))) << erros[0].toStdString();
+    EXPECT_TRUE(abertaAposRecusas);
+    EXPECT_EQ(linhasAposRecusas, (QList<int>{antes.size() + 1, codigoNovo}));
+    EXPECT_EQ(gravados(codigoNovo), 0);
+    EXPECT_EQ(q().state(), db::DataSetState::Browse);
+    EXPECT_FALSE(q().updatesPending());
+    EXPECT_EQ(codigos(), antes);
 }
 
 TEST_F(Regras, DeletingAnItemTakesAllItsProductsAndStorageRows) {

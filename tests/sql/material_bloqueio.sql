@@ -48,18 +48,21 @@ BEGIN
 END
 $teste$;
 
--- The view shows every item once, with or without the things it refers to.
+-- The view shows every item once, with or without the optional things it
+-- refers to; the ones the rules require cannot be missing.
 DO $teste$
 DECLARE
     v record;
+    c text;
 BEGIN
-    INSERT INTO korva_mat.material (codigo_material, nome, tipo_material)
-    VALUES (990001, 'ITEM SEM CADASTROS', 'S');
+    INSERT INTO korva_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,
+                                    codigo_unidade_medida, codigo_almoxarifado, id_tipo_item_efd)
+    VALUES (990001, 'ITEM SEM CADASTROS OPCIONAIS', 'S', 4, 1, 'H', 1, 10);
 
     SELECT * INTO STRICT v FROM korva_mat.v_material WHERE codigo_material = 990001;
-    ASSERT v.situacao = 'D' AND v.familia IS NULL AND v.grupo IS NULL AND v.unidade_medida IS NULL
-           AND v.nome_almoxarifado IS NULL AND v.codigo_ncm IS NULL AND v.codigo_atividade IS NULL,
-        'item sem cadastros mal mostrado';
+    ASSERT v.situacao = 'D' AND v.familia = 'SERVIÇOS' AND v.descricao_marca IS NULL
+           AND v.descricao_identificacao IS NULL AND v.codigo_ncm IS NULL AND v.codigo_atividade IS NULL,
+        format('item sem cadastros opcionais mal mostrado: %s', v);
     ASSERT (SELECT count(*) FROM korva_mat.v_material) = (SELECT count(*) FROM korva_mat.material),
         'a visão perde ou repete itens';
 
@@ -69,6 +72,23 @@ BEGIN
          = ('MANUTENÇÃO INDUSTRIAL', 'FIXADORES', 'Peça', '101', '73181500',
             'FORTEMAX', 'COMPRA NORMAL', '01', '01'),
         format('descrições de 1001: %s', v);
+
+    -- An item without family, group, unit, default warehouse or EFD type is refused.
+    BEGIN
+        INSERT INTO korva_mat.material (codigo_material, nome, tipo_material, codigo_grupo,
+                                        codigo_unidade_medida, codigo_almoxarifado, id_tipo_item_efd)
+        VALUES (990003, 'ITEM SEM FAMÍLIA', 'M', 1, 'PC', 2, 8);
+        RAISE EXCEPTION 'item sem família aceito';
+    EXCEPTION WHEN not_null_violation THEN
+        ASSERT SQLERRM LIKE '%codigo_familia%', SQLERRM;
+    END;
+    FOREACH c IN ARRAY ARRAY['codigo_grupo', 'codigo_unidade_medida', 'codigo_almoxarifado', 'id_tipo_item_efd'] LOOP
+        BEGIN
+            EXECUTE format('UPDATE korva_mat.material SET %I = NULL WHERE codigo_material = 990001', c);
+            RAISE EXCEPTION '% vazio aceito', c;
+        EXCEPTION WHEN not_null_violation THEN NULL;
+        END;
+    END LOOP;
 
     -- A code that refers to nothing is refused with the constraint's name.
     BEGIN
@@ -85,8 +105,10 @@ DO $teste$
 DECLARE
     v record;
 BEGIN
-    INSERT INTO korva_mat.material (codigo_material, nome, tipo_material, data_criacao, usuario_criacao)
-    VALUES (990002, 'ITEM AUDITADO', 'M', TIMESTAMP '2000-01-01', 'OUTRO');
+    INSERT INTO korva_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,
+                                    codigo_unidade_medida, codigo_almoxarifado, id_tipo_item_efd,
+                                    data_criacao, usuario_criacao)
+    VALUES (990002, 'ITEM AUDITADO', 'M', 1, 1, 'PC', 2, 8, TIMESTAMP '2000-01-01', 'OUTRO');
     INSERT INTO korva_ven.produto (codigo_produto, codigo_material, descricao)
     VALUES ('990002', 990002, 'ITEM AUDITADO');
 
