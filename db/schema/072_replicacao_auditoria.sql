@@ -2,13 +2,15 @@
 -- user by the server.
 
 -- Any session may set a custom setting, so the mode holds only for a login
--- that holds korva_admin: a plain user cannot silence the audit columns.
+-- that holds korva_admin (or a superuser, who could drop the triggers
+-- anyway): a plain user cannot silence the audit columns.
 CREATE OR REPLACE FUNCTION korva.pkg_rpl_replication_mode()
     RETURNS text
     LANGUAGE sql STABLE
 AS $$
     SELECT CASE WHEN pg_catalog.current_setting('korva.replicacao', true) = 'S'
-                     AND korva.usuario_administrador()
+                     AND (korva.usuario_administrador()
+                          OR (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user))
                 THEN 'S' ELSE 'N' END
 $$;
 

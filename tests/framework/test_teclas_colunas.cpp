@@ -301,11 +301,11 @@ protected:
 };
 
 TEST_F(Colunas, TakeTheirFieldsDisplaySizeAndTitleUnlessTheWindowDeclaresAWidth) {
-    grade->defineColunas({{.campo = QStringLiteral("nome_almoxarifado")},
+    grade->defineColunas({{.campo = QStringLiteral("nome_almoxarifado"), .titulo = {}},
                           {.campo = QStringLiteral("codigo"),
                            .titulo = QStringLiteral("Código do almoxarifado principal")},
-                          {.campo = QStringLiteral("sigla"), .largura = 50},
-                          {.campo = QStringLiteral("data")}});
+                          {.campo = QStringLiteral("sigla"), .titulo = {}, .largura = 50},
+                          {.campo = QStringLiteral("data"), .titulo = {}}});
     q->open();
     for (const char* campo : {"nome_almoxarifado", "codigo", "data"}) {
         SCOPED_TRACE(campo);

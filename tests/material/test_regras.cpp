@@ -363,7 +363,7 @@ TEST_F(Regras, ItemWithoutFamilyIsRefusedAndLeavesNoRowBehind) {
         << erros[0].toStdString();
     EXPECT_TRUE(erros[0].contains(QStringLiteral("codigo_familia"))) << erros[0].toStdString();
     EXPECT_TRUE(abertaAposRecusas);
-    EXPECT_EQ(linhasAposRecusas, (QList<int>{antes.size() + 1, codigoNovo}));
+    EXPECT_EQ(linhasAposRecusas, (QList<int>{static_cast<int>(antes.size()) + 1, codigoNovo}));
     EXPECT_EQ(gravados(codigoNovo), 0);
     EXPECT_EQ(q().state(), db::DataSetState::Browse);
     EXPECT_FALSE(q().updatesPending());
