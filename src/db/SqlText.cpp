@@ -264,25 +264,40 @@ TrailingOrder trailingOrderBy(const QString& sql) {
     if (at < 0) return out;
     out.found = true;
     out.start = t[at].pos;
+    auto isName = [&](qsizetype k) {
+        return k < t.size() && (t[k].kind == Token::Word || t[k].kind == Token::Quoted);
+    };
+    bool plain = true;
     qsizetype k = at + 2;
     for (;;) {
-        if (k >= t.size() || (t[k].kind != Token::Word && t[k].kind != Token::Quoted)) return out;
-        OrderItem item{t[k].text, false};
+        if (!isName(k)) return out;
+        OrderItem item{t[k].text, false, QString()};
         ++k;
+        if (k + 1 < t.size() && t[k].text == u"." && isName(k + 1)) {
+            item.qualifier = item.column;
+            item.column = t[k + 1].text;
+            plain = false;
+            k += 2;
+        }
+        // A name followed by "(" is a function call, not a column.
+        if (k < t.size() && t[k].text == u"(") return out;
         if (k < t.size() && (isWord(t[k], "ASC") || isWord(t[k], "DESC"))) {
             item.descending = isWord(t[k], "DESC");
             ++k;
         }
+        // A keyword where a column was expected (ORDER BY LIMIT...) is no column.
+        for (const char* kw : {"LIMIT", "OFFSET", "FETCH", "FOR", "NULLS", "USING", "ASC", "DESC"})
+            if (item.column.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0) return out;
         out.items.append(item);
+        if (k < t.size() && isWord(t[k], "NULLS")) {
+            plain = false;
+            k += 2;
+        }
         if (k == t.size() || (k + 1 == t.size() && t[k].text == u";")) break;
         if (t[k].text != u",") return out;
         ++k;
     }
-    // A keyword where a column was expected (ORDER BY LIMIT...) is no column.
-    for (const OrderItem& item : out.items)
-        for (const char* kw : {"LIMIT", "OFFSET", "FETCH", "FOR", "NULLS", "USING", "ASC", "DESC"})
-            if (item.column.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0) return out;
-    out.plain = true;
+    out.plain = plain;
     return out;
 }
 

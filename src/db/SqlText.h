@@ -55,14 +55,16 @@ ParsedStatement parseParameters(const QString& sql);
 QString firstKeyword(const QString& sql);
 
 // The ORDER BY that ends a statement (at its own level, not inside
-// parentheses), read as a list of plain column names: each bare or in double
-// quotes, ASC or DESC, comments anywhere. `plain` is false when the clause has
-// other forms (qualified names, expressions, positions, NULLS FIRST/LAST) or
-// something follows it (LIMIT, FOR UPDATE...): such an ordering can only be
-// kept as written.
+// parentheses), read as a list of column names: each bare or in double
+// quotes, perhaps qualified, ASC or DESC, comments anywhere. `items` holds the
+// columns read before anything else (an expression, a position) stopped the
+// reading. `plain` is true only when every item is an unqualified name and
+// nothing else is there (no NULLS FIRST/LAST, no LIMIT or FOR UPDATE after
+// it): only such an ordering can be repeated outside the statement.
 struct OrderItem {
     QString column; // as written: bare, or quoted with its quotes
     bool descending = false;
+    QString qualifier; // the table or alias before the dot, if any
 };
 struct TrailingOrder {
     bool found = false;
