@@ -32,7 +32,7 @@ using bench::linha;
 
 namespace {
 
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 constexpr int kScrollRow = 100000;
 
 double ms(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
@@ -41,14 +41,15 @@ double ms(Clock::time_point t0) { return std::chrono::duration<double, std::mill
 struct Enviada {
     QByteArray sql;
     std::vector<db::BoundValue> params;
+    bool soVerifica = false;
 };
 
 // Records what the session connection sends while `acao` runs.
 class Gravador {
 public:
     explicit Gravador(db::Connection& c) : c_(c) {
-        c_.rastreio = [this](const QByteArray& sql, const std::vector<db::BoundValue>& p) {
-            if (ligado_) enviadas_.push_back({sql, p});
+        c_.rastreio = [this](const QByteArray& sql, const std::vector<db::BoundValue>& p, bool soVerifica) {
+            if (ligado_) enviadas_.push_back({sql, p, soVerifica});
         };
     }
     ~Gravador() { c_.rastreio = nullptr; }
@@ -66,7 +67,8 @@ private:
     std::vector<Enviada> enviadas_;
 };
 
-PGresult* executa(PGconn* c, const QByteArray& sql, const std::vector<db::BoundValue>& params) {
+PGresult* executa(PGconn* c, const QByteArray& sql, const std::vector<db::BoundValue>& params,
+                  bool soVerifica = false) {
     std::vector<const char*> valores;
     std::vector<int> tamanhos, formatos;
     std::vector<Oid> tipos;
@@ -76,6 +78,7 @@ PGresult* executa(PGconn* c, const QByteArray& sql, const std::vector<db::BoundV
         formatos.push_back(b.binary ? 1 : 0);
         tipos.push_back(b.type);
     }
+    if (soVerifica) return PQprepare(c, "", sql.constData(), static_cast<int>(params.size()), tipos.data());
     return PQexecParams(c, sql.constData(), static_cast<int>(params.size()), tipos.data(), valores.data(),
                         tamanhos.data(), formatos.data(), 0);
 }
@@ -84,7 +87,7 @@ PGresult* executa(PGconn* c, const QByteArray& sql, const std::vector<db::BoundV
 double bareMs(PGconn* c, const std::vector<Enviada>& enviadas) {
     const auto t0 = Clock::now();
     for (const Enviada& e : enviadas) {
-        PGresult* r = executa(c, e.sql, e.params);
+        PGresult* r = executa(c, e.sql, e.params, e.soVerifica);
         for (int i = 0; i < PQntuples(r); ++i)
             for (int j = 0; j < PQnfields(r); ++j) (void)QString::fromUtf8(PQgetvalue(r, i, j));
         const auto status = PQresultStatus(r);
@@ -98,13 +101,31 @@ double bareMs(PGconn* c, const std::vector<Enviada>& enviadas) {
 // The last statement that read rows of the list (the page, not the trial).
 const Enviada* paginaDaLista(const std::vector<Enviada>& enviadas) {
     for (auto it = enviadas.rbegin(); it != enviadas.rend(); ++it)
-        if (it->sql.contains("korva_pagina") && it->sql.contains("V_Material")) return &*it;
+        if (!it->soVerifica && it->sql.contains("korva_pagina") && it->sql.contains("V_Material")) return &*it;
     return nullptr;
+}
+
+// That page with the statements around it that set how it is planned (its
+// own transaction and the join order), as the window sends them.
+std::vector<Enviada> grupoDaPagina(const std::vector<Enviada>& enviadas) {
+    const Enviada* pagina = paginaDaLista(enviadas);
+    if (!pagina) return {};
+    auto i = enviadas.begin() + (pagina - enviadas.data());
+    auto inicio = i;
+    while (inicio != enviadas.begin() && !inicio->sql.startsWith("BEGIN") && i - inicio < 3) --inicio;
+    if (!inicio->sql.startsWith("BEGIN")) inicio = i;
+    auto fim = i + 1;
+    if (fim != enviadas.end() && fim->sql == "COMMIT") ++fim;
+    return {inicio, fim};
 }
 
 void mostraPlano(PGconn* c, const Enviada* pagina) {
     if (!pagina) return;
+    // Planned as the window plans it: its own transaction, joins as written.
+    PQclear(PQexec(c, "BEGIN READ ONLY"));
+    PQclear(PQexec(c, "SELECT set_config('join_collapse_limit', '1', true), set_config('from_collapse_limit', '1', true)"));
     PGresult* r = executa(c, "EXPLAIN " + pagina->sql, pagina->params);
+    PQclear(PQexec(c, "ROLLBACK"));
     bool leTudo = false, trigrama = false;
     std::printf("plan of the rare search:\n");
     for (int i = 0; i < PQntuples(r); ++i) {
@@ -172,7 +193,8 @@ int main(int argc, char** argv) {
         });
         janela.push_back(ms(t0));
         bare.push_back(bareMs(pura->handle(), enviadas));
-        if (const Enviada* p = paginaDaLista(enviadas)) primeiraPagina.push_back(bareMs(pura->handle(), {*p}));
+        if (const auto grupo = grupoDaPagina(enviadas); !grupo.empty())
+            primeiraPagina.push_back(bareMs(pura->handle(), grupo));
     }
     linha("open (first 100 rows painted)", janela, bare);
     std::printf("  %-34s %8.1f ms (target: under 40 ms)\n", "bare first page alone", bench::medianaMs(primeiraPagina));
@@ -190,8 +212,10 @@ int main(int argc, char** argv) {
              {QStringLiteral("7F3A9"), QStringLiteral("0C1D2"), QStringLiteral("B4E8F"), QStringLiteral("9A0B1"),
               QStringLiteral("5D6E7")},
              "\"Contendo\" search, rare term");
-    std::vector<Enviada> rara;
-    rara = gravador.grava([&] { lista.B_PesquisaClick(); });
+    lista.Word_Search->clear();
+    lista.B_PesquisaClick();
+    lista.Word_Search->setText(QStringLiteral("7F3A9"));
+    const std::vector<Enviada> rara = gravador.grava([&] { lista.B_PesquisaClick(); });
     mostraPlano(pura->handle(), paginaDaLista(rara));
 
     lista.Word_Search->clear();
@@ -224,12 +248,13 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
         });
         janela.push_back(ms(t0));
-        if (const Enviada* p = paginaDaLista(abertura)) {
-            Enviada todas = *p;
-            todas.sql.truncate(todas.sql.lastIndexOf(" LIMIT "));
-            todas.sql += " LIMIT " + QByteArray::number(kScrollRow);
-            bare.push_back(bareMs(pura->handle(), {todas}));
+        std::vector<Enviada> grupo = grupoDaPagina(abertura);
+        for (Enviada& e : grupo) {
+            if (!e.sql.contains("korva_pagina")) continue;
+            e.sql.truncate(e.sql.lastIndexOf(" LIMIT "));
+            e.sql += " LIMIT " + QByteArray::number(kScrollRow);
         }
+        if (!grupo.empty()) bare.push_back(bareMs(pura->handle(), grupo));
     }
     linha("scroll to row 100,000", janela, bare);
     std::printf("  peak memory of the process: %ld MB\n", picoMemoriaMb());

@@ -84,7 +84,7 @@ Result Connection::execRaw(const QByteArray& sql, const std::vector<BoundValue>&
         f.primary = QStringLiteral("sem conexão com o banco de dados");
         DbError::raise(std::move(f));
     }
-    if (rastreio) rastreio(sql, params);
+    if (rastreio) rastreio(sql, params, false);
     std::vector<const char*> values(params.size());
     std::vector<int> lengths(params.size());
     std::vector<int> formats(params.size());
@@ -118,6 +118,7 @@ void Connection::command(const char* sql) { execRaw(QByteArray(sql), {}); }
 
 Result Connection::prepareRaw(const QByteArray& sql, const std::vector<BoundValue>& params) {
     if (!conn_) return execRaw(sql, params); // raises the missing connection
+    if (rastreio) rastreio(sql, params, true);
     std::vector<Oid> types(params.size());
     for (size_t i = 0; i < params.size(); ++i) types[i] = params[i].type;
     // The unnamed statement: replaced by the next one, nothing to free.

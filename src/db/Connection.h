@@ -78,8 +78,9 @@ public:
     // Server setting as the server reports it (e.g. "standard_conforming_strings").
     QString parameterStatus(const char* name) const;
 
-    // Sees every statement sent, with its bound values (benchmarks replay them).
-    std::function<void(const QByteArray& sql, const std::vector<BoundValue>& params)> rastreio;
+    // Sees every statement sent, with its bound values, and whether it was only
+    // checked (benchmarks replay them).
+    std::function<void(const QByteArray& sql, const std::vector<BoundValue>& params, bool checkOnly)> rastreio;
 
 private:
     Connection(pg_conn* conn, bool owned) : conn_(conn), owned_(owned) {}

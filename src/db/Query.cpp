@@ -59,10 +59,10 @@ Params& Query::params() {
 
 // ---- fields ---------------------------------------------------------------
 
+// Rules and painting ask fields by name for every row: a lookup, not a walk.
 Field* Query::findField(const QString& name) const {
-    for (Field* f : columns_)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
-    return nullptr;
+    if (Field* f = byName_.value(name, nullptr)) return f;
+    return byName_.value(name.toLower(), nullptr);
 }
 
 Field& Query::fieldByName(const QString& name) const {
@@ -94,6 +94,7 @@ void Query::open() {
     rows_.clear();
     deleted_.clear();
     columns_.clear();
+    byName_.clear();
     fetchPage(paging_ == Paging::All ? -1 : pageSize);
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
@@ -241,6 +242,9 @@ void Query::takeColumns(const Result& r) {
         int size = r.columnTypmod(c) > 4 ? r.columnTypmod(c) - 4 : 0;
         f.bind(c, fieldTypeOf(r.columnType(c), r.columnTypmod(c)), size);
         columns_.push_back(&f);
+        // Lower case for any spelling; upper case too, as the rules write names.
+        for (const QString& chave : {f.fieldName().toLower(), f.fieldName().toUpper()})
+            if (!byName_.contains(chave)) byName_.insert(chave, &f); // a repeated name: its first column
     }
     for (auto& f : fields_)
         if (std::find(columns_.begin(), columns_.end(), f.get()) == columns_.end()) f->index_ = -1;

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Params.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -227,6 +228,7 @@ private:
 
     std::vector<std::unique_ptr<Field>> fields_;  // every field ever declared or read
     std::vector<Field*> columns_;                 // fields of the open statement, by column
+    QHash<QString, Field*> byName_;               // columns_ by lower- and upper-case name
     std::vector<std::unique_ptr<Row>> rows_;
     std::vector<std::unique_ptr<Row>> deleted_;
     std::vector<QVariant> editSnapshot_;

@@ -121,7 +121,10 @@ void TF_EntryGrid2::executaFiltro(bool oculto, const QString& condicao) {
     const QString anterior = MainTableFiltro->statementText();
     ResultadoFiltro r;
     {
-        TF_FiltroGlobal construtor;
+        std::unique_ptr<TF_FiltroGlobal> visivel;
+        if (oculto && !construtorOculto_) construtorOculto_ = std::make_unique<TF_FiltroGlobal>();
+        if (!oculto) visivel = std::make_unique<TF_FiltroGlobal>();
+        TF_FiltroGlobal& construtor = oculto ? *construtorOculto_ : *visivel;
         construtor.SQL_MAINTABLE = SQL_INICIAL_Filtro;
         construtor.CONDICAO_EXTRA = condicao;
         construtor.MemoWhere->setPlainText(ULTIMO_CRITERIO_Filtro);

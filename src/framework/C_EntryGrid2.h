@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 
 class QMenu;
 class QToolButton;
@@ -13,6 +14,8 @@ class Query;
 }
 
 namespace korva::ui {
+
+class TF_FiltroGlobal;
 
 class DBGrid;
 
@@ -87,6 +90,9 @@ private:
     struct ResultadoFiltro;
     void aplicaResultado(const ResultadoFiltro& r);
     void executaFiltro(bool oculto, const QString& condicao);
+    // The builder of hidden runs (every search typed in the window), built
+    // once: its state is set anew before each run.
+    std::unique_ptr<TF_FiltroGlobal> construtorOculto_;
 };
 
 // Re-sorts the query behind a grid by the clicked column, always ascending.

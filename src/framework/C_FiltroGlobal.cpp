@@ -527,7 +527,8 @@ QString TF_FiltroGlobal::Filtro(db::Query* MainTable, bool Oculto) {
     Query1 = new db::Query(MTable->database(), this);
     Query1->setObjectName(QStringLiteral("Query1"));
     guardaParametros();
-    preencheListas();
+    // The lists are for the eyes: a hidden run leaves them as they are.
+    if (!Oculto) preencheListas();
     StrWhere = MemoWhere->toPlainText();
     ResultCommand.clear();
 
@@ -576,7 +577,8 @@ void TF_FiltroGlobal::B_OKClick() {
                     clausulaOrdem;
 
     executaTeste(teste);
-    accept();
+    if (isVisible()) accept();
+    else setResult(QDialog::Accepted);
 }
 
 void TF_FiltroGlobal::B_CancelaClick() {
