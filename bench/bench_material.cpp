@@ -13,7 +13,7 @@
 #include "db/Query.h"
 #include "framework/DBGrid.h"
 #include "material/U_Material.h"
-#include "module/Library.h"
+#include "app/Library.h"
 
 #include <QApplication>
 #include <QComboBox>

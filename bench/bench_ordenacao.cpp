@@ -8,7 +8,7 @@
 #include "db/Query.h"
 #include "framework/C_EntryGrid2.h"
 #include "framework/DBGrid.h"
-#include "module/Library.h"
+#include "app/Library.h"
 
 #include <QApplication>
 #include <QTimeZone>

@@ -6,7 +6,7 @@
 // CONNINFO is a libpq connection string; without it the PG* variables apply.
 // SUPRIMENTOS_IDIOMA (1-3) and SUPRIMENTOS_EMPRESA choose the language and the
 // company; SUPRIMENTOS_MODULE names the module to load.
-#include "module/Exports.h"
+#include "app/Exports.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -7,10 +7,10 @@
 #include "Mensagens.h"
 #include "Restricoes.h"
 #include "SubLista.h"
+#include "db/Leituras.h"
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
-#include "module/U_Funcoes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -412,7 +412,7 @@ void TF_DetailGrid2::B_SairClick() { close(); }
 
 bool TF_DetailGrid2::perguntaGravar() {
     if (!MainTable || NO_Update || !MainTable->cachedUpdates) return true;
-    if (!MainTable->updatesPending() && !module::RegistroAlterado(MainTable)) return true;
+    if (!MainTable->updatesPending() && !db::RegistroAlterado(MainTable)) return true;
     const auto r = mostraMensagem(IDS_1(), tr("Confirmação"), Icone::Pergunta,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (r == QMessageBox::Yes) return guard([this] { Grava(); });

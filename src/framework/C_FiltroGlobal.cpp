@@ -527,8 +527,7 @@ QString TF_FiltroGlobal::Filtro(db::Query* MainTable, bool Oculto) {
     Query1 = new db::Query(MTable->database(), this);
     Query1->setObjectName(QStringLiteral("Query1"));
     guardaParametros();
-    // The lists are for the eyes: a hidden run leaves them as they are.
-    if (!Oculto) preencheListas();
+    preencheListas();
     StrWhere = MemoWhere->toPlainText();
     ResultCommand.clear();
 

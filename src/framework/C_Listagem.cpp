@@ -3,8 +3,8 @@
 #include "DBGrid.h"
 #include "Guard.h"
 #include "Mensagens.h"
-#include "module/U_Funcoes.h"
 
+#include "db/Leituras.h"
 #include <QDateTime>
 #include <QFont>
 #include <QHeaderView>
@@ -150,7 +150,8 @@ void TF_Relatorio_Default::CarregaLogotipo(db::Database& db) {
     if (!logo.habilitado || logo.tag == 1) return;
     logo.tag = 1;
     try {
-        const QImage imagem = module::RetornaLogotipoEmpresa(db);
+        const QByteArray bytes = db::LogotipoEmpresa(db);
+        const QImage imagem = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
         // An empty answer is a failed fetch: the design picture stays.
         if (!imagem.isNull()) logo.imagem = imagem;
     } catch (...) {

@@ -5,8 +5,8 @@
 #include "C_PesquisaGlobal5.h"
 #include "DBControls.h"
 #include "Guard.h"
+#include "db/Leituras.h"
 #include "db/Errors.h"
-#include "module/U_Funcoes.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -140,14 +140,14 @@ void CampoPesquisa::Exit(QObject*) {
     const QString condicao = v.montaCondicao ? v.montaCondicao() : v.condicao;
     QVariantList lidos;
     if (!v.colunas.isEmpty()) {
-        const auto linha = module::RetornaValoresCampos(*q.database(), v.tabela, v.colunas,
+        const auto linha = db::RetornaValoresCampos(*q.database(), v.tabela, v.colunas,
                                                         v.campoChave, valor, condicao);
         if (linha) {
-            for (const module::CampoLido& c : linha->campos())
+            for (const db::CampoLido& c : linha->campos())
                 lidos << (c.texto.isEmpty() ? QVariant() : QVariant(c.texto));
         }
     } else {
-        const QVariant lido = module::RetornaValorCampo(*q.database(), v.tabela, v.campo,
+        const QVariant lido = db::RetornaValorCampo(*q.database(), v.tabela, v.campo,
                                                         v.campoChave, valor, condicao);
         if (!lido.isNull() && !lido.toString().isEmpty()) lidos << lido;
     }

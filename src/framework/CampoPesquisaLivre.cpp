@@ -1,9 +1,9 @@
 #include "CampoPesquisaLivre.h"
 
 #include "Guard.h"
+#include "db/Leituras.h"
 #include "db/Database.h"
 #include "db/Errors.h"
-#include "module/U_Funcoes.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -64,7 +64,7 @@ void CampoPesquisaLivre::valida() {
     }
     const QString condicao = v.montaCondicao ? v.montaCondicao() : v.condicao;
     const QVariant lido =
-        module::RetornaValorCampo(database_, v.tabela, v.campo, v.campoChave, valor, condicao);
+        db::RetornaValorCampo(database_, v.tabela, v.campo, v.campoChave, valor, condicao);
     if (lido.isNull() || lido.toString().isEmpty()) {
         if (descricao_) descricao_->clear();
         if (!v.mensagem.isEmpty()) {

@@ -2,7 +2,7 @@
 
 #include "DBControls.h"
 #include "db/DisplayFormat.h"
-#include "module/U_Funcoes.h"
+#include "HabilitaComponente.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -110,7 +110,7 @@ void habilitaGrupo(QWidget* grupo, bool editavel) {
     if (!grupo) return;
     for (QWidget* w : grupo->findChildren<QWidget*>()) {
         // Qt's own parts of a composite control follow the control.
-        if (!w->objectName().startsWith(QLatin1String("qt_"))) module::HabilitaComponente(w, editavel);
+        if (!w->objectName().startsWith(QLatin1String("qt_"))) HabilitaComponente(w, editavel);
     }
     grupo->setEnabled(editavel);
 }

@@ -1,5 +1,7 @@
 #include "U_Funcoes.h"
 
+#include "framework/HabilitaComponente.h"
+
 #include "db/Database.h"
 #include "db/Consulta.h"
 #include "db/Errors.h"
@@ -15,56 +17,9 @@
 
 namespace korva::module {
 
-namespace {
-
 using db::Consulta;
 
-QStringList instrucaoPorChave(const QString& tabela, const QString& campos,
-                              const QString& campoChave, const QString& condicao) {
-    QStringList linhas{QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM ") + tabela +
-                       QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = :1")};
-    if (!condicao.isEmpty()) linhas << QStringLiteral("AND (") + condicao + u')';
-    return linhas;
-}
-
-} // namespace
-
 // ---- value readers ---------------------------------------------------------
-
-QVariant RetornaValorCampo(Database& db, const QString& tabela, const QString& campo,
-                           const QString& campoChave, const QVariant& valorChave,
-                           const QString& condicao) {
-    Consulta c(db, instrucaoPorChave(tabela, campo, campoChave, condicao));
-    c.bind(QStringLiteral("1"), valorChave.toString());
-    return c.primeiroValor();
-}
-
-const CampoLido* ValoresCampos::find(const QString& nome) const {
-    for (const CampoLido& c : campos_)
-        if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) return &c;
-    return nullptr;
-}
-
-const CampoLido& ValoresCampos::byName(const QString& nome) const {
-    if (const CampoLido* c = find(nome)) return *c;
-    throw db::Error(QStringLiteral("Campo '%1' não encontrado.").arg(nome));
-}
-
-std::optional<ValoresCampos> RetornaValoresCampos(Database& db, const QString& tabela,
-                                                  const QString& campos, const QString& campoChave,
-                                                  const QVariant& valorChave,
-                                                  const QString& condicao) {
-    Consulta c(db, instrucaoPorChave(tabela, campos, campoChave, condicao));
-    c.bind(QStringLiteral("1"), valorChave);
-    c->open();
-    if (c->isEmpty()) return std::nullopt;
-    QList<CampoLido> lidos;
-    for (int i = 0; i < c->fieldCount(); ++i) {
-        const db::Field& f = c->field(i);
-        lidos.append({f.fieldName(), f.dataType(), f.isNull() ? QString() : f.asString()});
-    }
-    return ValoresCampos(std::move(lidos));
-}
 
 QVariant RetornaParametroConfiguracao(Database& db, const QString& coluna) {
     Consulta c(db,
@@ -89,15 +44,8 @@ QString RetornaNomeEmpresa(Database& db, double codigoEmpresa) {
 }
 
 QImage RetornaLogotipoEmpresa(Database& db) noexcept {
-    try {
-        Consulta c(db, {QStringLiteral("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA") +
-                        QStringLiteral(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA_GET_EMPRESA()")});
-        const QByteArray bytes = c.primeiroValor().toByteArray();
-        if (bytes.isEmpty()) return {};
-        return QImage::fromData(bytes);
-    } catch (...) {
-        return {};
-    }
+    const QByteArray bytes = db::LogotipoEmpresa(db);
+    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
 }
 
 QString RetornaRamoAtividade(Database& db, double codigoEmpresa) {
@@ -226,43 +174,6 @@ db::Query& AbreConsulta(Database& db, std::unique_ptr<db::Query>& consulta, cons
 
 // ---- changes ---------------------------------------------------------------
 
-namespace {
-
-QString comoTexto(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODateWithMs);
-    default:
-        return v.toString();
-    }
-}
-
-} // namespace
-
-// Large objects count when assigned since the edit began, whatever the state;
-// in edit state any other field counts when its text differs from the value
-// read; in insert state when it is set.
-bool RegistroAlterado(const db::Query* consulta) {
-    if (!consulta || !consulta->active() || consulta->isEmpty()) return false;
-    const db::DataSetState estado = consulta->state();
-    for (int i = 0; i < consulta->fieldCount(); ++i) {
-        const db::Field& f = consulta->field(i);
-        if (f.isLargeObject()) {
-            if (f.modified()) return true;
-            continue;
-        }
-        if (estado == db::DataSetState::Edit && comoTexto(f.value()) != comoTexto(f.oldValue()))
-            return true;
-        if (estado == db::DataSetState::Insert && !f.isNull()) return true;
-    }
-    return false;
-}
-
 // ---- registries --------------------------------------------------------------
 
 bool RecursoIntegracaoHabilitado(Database& db, const QString& nomeApi, const QString& nomeRecurso) {
@@ -305,79 +216,6 @@ int EntidadeAtiva(Database& db, double idEntidade) {
     return c.primeiroValor().toInt();
 }
 
-// ---- controls --------------------------------------------------------------
-
-namespace {
-
-enum class Regra {
-    Comum,      // tab stop follows editable
-    Memo,       // read-only still reachable with the tab key
-    MemoPacote, // enabled state and tab stop left as they are
-};
-
-struct ClasseEditavel {
-    const char* classe; // metaObject()->className(), exact
-    Regra regra;
-};
-
-// The classes HabilitaComponente acts on. Each one must have a "readOnly"
-// property. A subclass without its own Q_OBJECT reports its base's name and is
-// therefore treated as the base.
-constexpr ClasseEditavel classesEditaveis[] = {
-    {"QLineEdit", Regra::Comum},                   // plain edit
-    {"korva::ui::DBEdit", Regra::Comum},           // data-aware edit
-    {"QPlainTextEdit", Regra::Memo},               // plain memo
-    {"korva::ui::DBMemo", Regra::Memo},            // data-aware memo
-    {"korva::ui::DBComboBox", Regra::Comum},       // data-aware combo box
-    {"korva::ui::DBLookupComboBox", Regra::Comum}, // data-aware lookup combo box
-    {"korva::ui::DBDateEdit", Regra::Comum},       // data-aware date edit (plain and pack)
-    {"QDateEdit", Regra::Comum},                   // the pack's date edit
-    {"korva::ui::DBCalcEdit", Regra::Comum},       // the pack's calculator edit
-    {"korva::ui::DBRichMemo", Regra::MemoPacote},  // the pack's data-aware memo
-};
-
-const ClasseEditavel* classeEditavel(const QWidget* w) {
-    const char* nome = w->metaObject()->className();
-    for (const ClasseEditavel& c : classesEditaveis)
-        if (qstrcmp(c.classe, nome) == 0) return &c;
-    return nullptr;
-}
-
-QColor corMenu() {
-    return QApplication::palette("QMenu").color(QPalette::Window);
-}
-
-void pintaFundo(QWidget* w, const QColor& cor) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, cor);
-    w->setPalette(p);
-}
-
-void defineTabStop(QWidget* w, bool alcancavel) {
-    w->setFocusPolicy(alcancavel ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-} // namespace
-
-void HabilitaComponente(QWidget* componente, bool editavel) {
-    if (!componente) return;
-    const ClasseEditavel* classe = classeEditavel(componente);
-    if (!classe) return;
-    const bool pacote = classe->regra == Regra::MemoPacote;
-
-    componente->setProperty("readOnly", !editavel);
-    if (editavel) {
-        if (!pacote) {
-            componente->setEnabled(true);
-            defineTabStop(componente, true);
-        }
-        pintaFundo(componente, Qt::white);
-    } else {
-        if (!pacote) defineTabStop(componente, classe->regra == Regra::Memo);
-        pintaFundo(componente, corMenu());
-    }
-}
-
 void HabilitaCampoDiferimento(Database& db, const QString& situacaoTributaria, QWidget* edit,
                               db::Field* campo, int diferimento) {
     if (diferimento == -1 && !situacaoTributaria.isEmpty())
@@ -389,13 +227,13 @@ void HabilitaCampoDiferimento(Database& db, const QString& situacaoTributaria, Q
     if (diferimento == 1) {
         if (edit) {
             edit->setEnabled(true);
-            pintaFundo(edit, Qt::white);
+            ui::PintaFundoEditavel(edit, true);
         }
         return;
     }
     if (edit) edit->setEnabled(false);
     if (campo) campo->setValue(0);
-    if (edit) pintaFundo(edit, corMenu());
+    if (edit) ui::PintaFundoEditavel(edit, false);
 }
 
 // ---- hexadecimal -------------------------------------------------------------

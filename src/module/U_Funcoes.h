@@ -1,6 +1,8 @@
 #pragma once
 
+#include "db/Leituras.h"
 #include "db/Value.h"
+#include "framework/HabilitaComponente.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -29,39 +31,13 @@ namespace korva::module {
 
 using db::Database;
 
-// The first column of the row whose key column equals the key (bound as text,
-// converted by the server to the column's type); null when there is no row.
-// `condicao`, when given, is ANDed as a second line.
-QVariant RetornaValorCampo(Database& db, const QString& tabela, const QString& campo,
-                           const QString& campoChave, const QVariant& valorChave,
-                           const QString& condicao = QString());
-
-// One column of the row read by RetornaValoresCampos.
-struct CampoLido {
-    QString nome;       // as the server reported it
-    db::FieldType tipo; // the column's type
-    QString texto;      // the value as text; empty for null
-};
-
-// The columns of one row, looked up by name ignoring case.
-class ValoresCampos {
-public:
-    explicit ValoresCampos(QList<CampoLido> campos) : campos_(std::move(campos)) {}
-    const QList<CampoLido>& campos() const { return campos_; }
-    const CampoLido* find(const QString& nome) const;
-    const CampoLido& byName(const QString& nome) const; // throws db::Error when absent
-    QString texto(const QString& nome) const { return byName(nome).texto; }
-
-private:
-    QList<CampoLido> campos_;
-};
-
-// The same statement as RetornaValorCampo with a column list and the key bound
-// with its own type; nothing when there is no row.
-std::optional<ValoresCampos> RetornaValoresCampos(Database& db, const QString& tabela,
-                                                  const QString& campos, const QString& campoChave,
-                                                  const QVariant& valorChave,
-                                                  const QString& condicao = QString());
+// Routines the framework needs too live below it; their names stay here.
+using db::CampoLido;
+using db::RegistroAlterado;
+using db::RetornaValorCampo;
+using db::RetornaValoresCampos;
+using db::ValoresCampos;
+using ui::HabilitaComponente;
 
 // A column of the suite configuration; null when the table is empty.
 QVariant RetornaParametroConfiguracao(Database& db, const QString& coluna);
@@ -104,9 +80,6 @@ void GravaClausulaIn(Database& db, int chave, const QVariant& valor);
 // caller owns; returns the same query.
 db::Query& AbreConsulta(Database& db, std::unique_ptr<db::Query>& consulta, const QString& sql);
 
-// True when the query's current row holds changes (see the .cpp).
-bool RegistroAlterado(const db::Query* consulta);
-
 // True when the resource is configured for an integration whose name contains
 // `nomeApi` and whose URL is set.
 bool RecursoIntegracaoHabilitado(Database& db, const QString& nomeApi, const QString& nomeRecurso);
@@ -120,10 +93,6 @@ double LayoutExportacaoAtivo(Database& db, double idLayout);
 
 // The entity's `ativa`; 0 when not found.
 int EntidadeAtiva(Database& db, double idEntidade);
-
-// Switches an edit control between editable and read-only by its exact class
-// (table in the .cpp); any other class, derived ones included, is left alone.
-void HabilitaComponente(QWidget* componente, bool editavel);
 
 // Enables the ICMS-deferral edit when the tax situation defers (the flag, or
 // looked up when it is -1 and the code is set); otherwise disables it and sets

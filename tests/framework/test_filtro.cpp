@@ -9,7 +9,7 @@
 #include "framework/DBGrid.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
-#include "module/Library.h"
+#include "app/Library.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>

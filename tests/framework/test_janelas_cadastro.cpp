@@ -7,7 +7,7 @@
 #include "framework/DBGrid.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
-#include "module/Library.h"
+#include "app/Library.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/U_Erro.h"
 #include "support/TestDatabase.h"

@@ -8,7 +8,7 @@
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagens.h"
-#include "module/Library.h"
+#include "app/Library.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>

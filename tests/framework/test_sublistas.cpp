@@ -9,7 +9,7 @@
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
 #include "framework/SubLista.h"
-#include "module/Library.h"
+#include "app/Library.h"
 #include "module/U_Erro.h"
 #include "support/TestDatabase.h"
 #include "db/Database.h"

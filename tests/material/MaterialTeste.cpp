@@ -2,7 +2,7 @@
 
 #include "framework/Guard.h"
 #include "framework/Janela.h"
-#include "module/Library.h"
+#include "app/Library.h"
 #include "support/TestDatabase.h"
 #include "db/Connection.h"
 

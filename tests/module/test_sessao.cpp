@@ -5,7 +5,7 @@
 #include "db/Query.h"
 #include "framework/Mensagens.h"
 #include "material/U_Material.h"
-#include "module/Library.h"
+#include "app/Library.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/U_Funcoes.h"
 #include "support/TestDatabase.h"

@@ -1,8 +1,8 @@
 #include "Library.h"
 
-#include "U_Datamodule_Library.h"
-#include "U_Erro.h"
-#include "U_Funcoes.h"
+#include "module/U_Datamodule_Library.h"
+#include "module/U_Erro.h"
+#include "module/U_Funcoes.h"
 #include "db/Errors.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
