@@ -431,6 +431,24 @@ TEST_F(Pesquisa, TitleClickSortTogglesKeepsTheConditionAndRestoresOnFailure) {
     EXPECT_TRUE(q.active());
 }
 
+// A lookup sorted by a column whose values repeat, read past its first page:
+// the whole row breaks the ties, so each row comes once.
+TEST_F(Pesquisa, SortByARepeatedColumnScrolledPastTheFirstPage) {
+    db::Query q(db.get());
+    db::DataSource ds(&q);
+    ui::DBGrid grade;
+    grade.setDataSource(&ds);
+    q.pageSize = 2;
+    q.setSql(QStringLiteral("select ativo, nome, codigo from public.pesq_item"));
+    q.open();
+    ui::OrdenaGridPesquisa(&grade, grade.modelo()->colunaDoCampo(QStringLiteral("ativo")));
+    QList<int> lidos;
+    for (q.first(); !q.eof(); q.next()) lidos << q.fieldByName(QStringLiteral("codigo")).asInteger();
+    db::Result todos = db->connection().exec(QStringLiteral("select count(*) from public.pesq_item"));
+    EXPECT_EQ(lidos.size(), todos.value(0, 0).toInt());
+    EXPECT_EQ(QSet<int>(lidos.begin(), lidos.end()).size(), lidos.size());
+}
+
 TEST_F(Pesquisa, ReportDialogMarksRowsFiltersActiveAndPaintsInactiveRed) {
     ui::TF_PesquisaGlobal5Report d(*db);
     const QString sql =

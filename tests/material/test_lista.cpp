@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -280,6 +281,20 @@ TEST_F(Lista, RowsOfEqualValuesComeInOneOrderAcrossPages) {
     // ESCRITÓRIO..., INSUMOS..., MANUTENÇÃO...; by code within a family.
     EXPECT_EQ(codigosOrdenados,
               (QList<int>{1011, 1012, 1013, 1015, 1001, 1002, 1003, 1005, 1006, 1007, 1008, 1010}));
+}
+
+// A search after a title sort keeps the sort (the filter builder writes it)
+// and still pages by the row key: past the first page no row comes twice.
+TEST_F(Lista, SearchAfterATitleSortPagesWithoutRepeatingARow) {
+    q().pageSize = 2;
+    emit lista().DBGrid1->tituloClicado(4); // family: many items share one
+    pesquisa(QStringLiteral("Material"), QStringLiteral("Contendo"), QStringLiteral("a"));
+    EXPECT_TRUE(q().statementText().contains(QRegularExpression(QStringLiteral("order by \"?familia"),
+                                                                QRegularExpression::CaseInsensitiveOption)))
+        << q().statementText().toStdString();
+    const QList<int> vistos = codigos();
+    EXPECT_EQ(QSet<int>(vistos.begin(), vistos.end()).size(), vistos.size());
+    EXPECT_GT(vistos.size(), 2);
 }
 
 TEST_F(Lista, BlockingAndUnblockingMoveTheItemAndWriteHistory) {
