@@ -96,6 +96,20 @@ BEGIN
 END
 $$;
 
+-- Refuses a row of a group the user does not maintain; a row naming no group
+-- is left to the table's own constraints.
+CREATE OR REPLACE FUNCTION korva.exige_manutencao_grupo(p_familia numeric, p_grupo numeric, p_tabela text)
+    RETURNS void
+    LANGUAGE plpgsql STABLE
+AS $$
+BEGIN
+    IF p_familia IS NOT NULL AND p_grupo IS NOT NULL AND NOT korva.mantem_grupo(p_familia, p_grupo) THEN
+        PERFORM korva.recusa_direito(format('Usuário sem permissão de manutenção no grupo %s da família %s',
+                                            p_grupo, p_familia), p_tabela);
+    END IF;
+END
+$$;
+
 -- The row rights of one row (old or new) of the table whose trigger runs.
 CREATE OR REPLACE FUNCTION korva.verifica_direitos_linha(
     p_linha jsonb, p_tabela text, p_grupo text, p_material text, p_empresa text,
@@ -115,22 +129,14 @@ BEGIN
         v_colunas := string_to_array(p_grupo, ',');
         v_familia := (p_linha ->> btrim(v_colunas[1]))::numeric;
         v_grupo := (p_linha ->> btrim(v_colunas[2]))::numeric;
-        IF v_familia IS NOT NULL AND v_grupo IS NOT NULL
-           AND NOT korva.mantem_grupo(v_familia, v_grupo) THEN
-            PERFORM korva.recusa_direito(format('Usuário sem permissão de manutenção no grupo %s da família %s',
-                                                v_grupo, v_familia), p_tabela);
-        END IF;
+        PERFORM korva.exige_manutencao_grupo(v_familia, v_grupo, p_tabela);
     END IF;
 
     IF p_material <> '' THEN
         SELECT m.codigo_familia, m.codigo_grupo INTO v_familia, v_grupo
           FROM korva_mat.material m
          WHERE m.codigo_material = (p_linha ->> p_material)::numeric;
-        IF v_familia IS NOT NULL AND v_grupo IS NOT NULL
-           AND NOT korva.mantem_grupo(v_familia, v_grupo) THEN
-            PERFORM korva.recusa_direito(format('Usuário sem permissão de manutenção no grupo %s da família %s',
-                                                v_grupo, v_familia), p_tabela);
-        END IF;
+        PERFORM korva.exige_manutencao_grupo(v_familia, v_grupo, p_tabela);
     END IF;
 
     IF p_empresa <> '' THEN
