@@ -1,11 +1,7 @@
 #pragma once
 
-#include "db/Query.h"
+#include "ModeloDataSet.h"
 
-#include <QAbstractTableModel>
-#include <QColor>
-#include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QTableView>
 #include <functional>
@@ -17,106 +13,13 @@ class QAction;
 // and the window chooses the colours of each row.
 namespace korva::ui {
 
-struct ColunaGrid {
-    QString campo;          // field name, any letter case
-    QString titulo;         // empty: the field's label, or its name
-    int largura = 0;        // 0: as Qt sizes it
-    bool visivel = true;
-    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
-    QString formato {};     // empty: the field's display format
-};
-
-// A column over a long text: one line in the cell, the whole text in a pop-up.
-struct ColunaMemo {
-    bool somenteLeitura = false;
-};
-
-// A check column over a stored value ('1'/'0', 'S'/'N'...), shown in words.
-struct ColunaMarcado {
-    QVariant marcado;
-    QVariant desmarcado;
-    bool somenteLeitura = false;
-};
-
-// Colours of one row, as the window paints it (inactive rows in red, ...).
-struct EstiloLinha {
-    QColor fundo;
-    QColor texto;
-    bool negrito = false;
-};
-
-class ModeloDataSet : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit ModeloDataSet(QObject* parent = nullptr);
-
-    void setDataSource(db::DataSource* fonte);
-    db::Query* query() const;
-
-    // Columns shown; empty: every field of the query, in order.
-    QList<ColunaGrid> colunas;
-    void colunasAlteradas();
-    // The field behind a column of the model (nullptr while the query is closed).
-    db::Field* campo(int coluna) const;
-    int colunaDoCampo(const QString& nome) const;
-
-    std::function<void(int linha, EstiloLinha&)> estiloLinha;
-    // Odd columns painted in this colour where the row has no colour of its own.
-    QColor corColunasAlternadas;
-
-    // A check column over a 0/1 field: the marks start from the row's value and
-    // are kept here, by row, so the query is never changed nor written.
-    QString campoMarca;
-    bool marcada(int linha) const;
-    void marca(int linha, bool marcar);
-    void esqueceMarcas();
-
-    // Memo and worded check columns, by field name in upper case.
-    QHash<QString, ColunaMemo> memos;
-    QHash<QString, ColunaMarcado> marcados;
-    const ColunaMemo* memoDaColuna(int coluna) const;
-    const ColunaMarcado* marcadoDaColuna(int coluna) const;
-    bool marcadoNaLinha(int linha, int coluna) const;
-
-    // Fields whose cells the user edits in place; `aoEditar` writes the value.
-    QSet<QString> camposEditaveis; // upper case
-    std::function<void(int linha, db::Field&, const QVariant&)> aoEditar;
-    bool somenteLeitura = false;
-
-    // True while rows the query dropped leave the model: the view moves its
-    // current row then, but the query says which row is current.
-    bool removendoLinhas() const { return removendo_; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
-
-private:
-    void ligaQuery();
-    const ColunaGrid* coluna(int c) const;
-    bool ehColunaMarca(int c) const;
-    void deslocaMarcas(int aPartirDe, int delta);
-
-    QHash<int, bool> marcas_;
-    bool removendo_ = false;
-    QPointer<db::DataSource> fonte_;
-    QPointer<db::Query> ligada_;
-    QList<QMetaObject::Connection> conexoes_;
-    int linhas_ = 0;
-};
-
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DBGrid(QWidget* parent = nullptr, const QString& nome = QStringLiteral("DBGrid1"));
 
     void setDataSource(db::DataSource* fonte);
-    db::DataSource* dataSource() const { return fonte_; }
+    db::DataSource* dataSource() const { return seguidor_.fonte(); }
     db::Query* query() const { return modelo_->query(); }
     ModeloDataSet* modelo() const { return modelo_; }
 
@@ -202,6 +105,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void ligaQuery();
     void linhaDaQueryMudou();
     void linhaDoGridMudou(const QModelIndex& atual);
     void aplicaLarguras();
@@ -217,8 +121,7 @@ private:
     QSet<int> larguraZero_; // declared positions shown with width 0
 
     ModeloDataSet* modelo_;
-    QPointer<db::DataSource> fonte_;
-    QMetaObject::Connection conexaoAtual_;
+    SeguidorDeFonte seguidor_;
     bool readOnly_ = false;
     bool sincronizando_ = false;
 };

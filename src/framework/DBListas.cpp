@@ -174,17 +174,13 @@ void DBComboBox::aposEscolha() {
 
 // ---- DBLookupComboBox -------------------------------------------------------
 
-DBLookupComboBox::DBLookupComboBox(QWidget* parent) : ComboDeDados(parent) {
+DBLookupComboBox::DBLookupComboBox(QWidget* parent)
+    : ComboDeDados(parent), lista_(this, [this](db::Query*) { religaLista(); }) {
 }
 
 void DBLookupComboBox::setListSource(db::DataSource* fonte) {
-    if (fonte == lista_) return;
-    disconnect(conexaoFonte_);
-    lista_ = fonte;
-    if (lista_)
-        conexaoFonte_ =
-            connect(lista_, &db::DataSource::dataSetChanged, this, &DBLookupComboBox::religaLista);
-    religaLista();
+    if (fonte == listSource()) return;
+    lista_.setFonte(fonte);
 }
 
 void DBLookupComboBox::setKeyField(const QString& campo) {
@@ -198,17 +194,11 @@ void DBLookupComboBox::setListField(const QString& campo) {
 }
 
 void DBLookupComboBox::religaLista() {
-    for (const auto& c : conexoes_)
-        disconnect(c);
-    conexoes_.clear();
-    queryLista_ = lista_ ? lista_->dataSet() : nullptr;
-    if (db::Query* q = queryLista_) {
-        conexoes_ << connect(q, &db::Query::rowsReset, this, &DBLookupComboBox::recarregaLista);
-        conexoes_ << connect(q, &db::Query::rowsInserted, this, &DBLookupComboBox::recarregaLista);
-        conexoes_ << connect(q, &db::Query::rowsRemoved, this, &DBLookupComboBox::recarregaLista);
-        conexoes_ << connect(q, &db::Query::rowChanged, this, &DBLookupComboBox::recarregaLista);
-        conexoes_ << connect(q, &QObject::destroyed, this, &DBLookupComboBox::recarregaLista);
-    }
+    lista_.liga(&db::Query::rowsReset, this, &DBLookupComboBox::recarregaLista);
+    lista_.liga(&db::Query::rowsInserted, this, &DBLookupComboBox::recarregaLista);
+    lista_.liga(&db::Query::rowsRemoved, this, &DBLookupComboBox::recarregaLista);
+    lista_.liga(&db::Query::rowChanged, this, &DBLookupComboBox::recarregaLista);
+    lista_.liga(&QObject::destroyed, this, &DBLookupComboBox::recarregaLista);
     recarregaLista();
 }
 
@@ -217,8 +207,9 @@ void DBLookupComboBox::recarregaLista() {
     carregando_ = true;
     guard([this] {
         ItensComValor itens;
-        db::Query* q = queryLista_;
-        if (q && q->active() && lista_ && lista_->enabled && !chave_.isEmpty()) {
+        db::Query* q = lista_.query();
+        const db::DataSource* fonte = listSource();
+        if (q && q->active() && fonte && fonte->enabled && !chave_.isEmpty()) {
             q->fetchAll();
             const db::Field* chave = q->findField(chave_);
             const db::Field* exibido = exibido_.isEmpty() ? chave : q->findField(exibido_);
@@ -235,7 +226,7 @@ void DBLookupComboBox::recarregaLista() {
 
 void DBLookupComboBox::aposEscolha() {
     const int linha = currentIndex() - (itemVazio() ? 1 : 0);
-    db::Query* q = queryLista_;
+    db::Query* q = lista_.query();
     if (q && q->active() && linha >= 0 && linha < q->fetchedCount() && q->recNo() != linha)
         q->moveTo(linha);
     if (const auto acao = OnCloseUp) acao(this);

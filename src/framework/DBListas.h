@@ -99,7 +99,7 @@ public:
     explicit DBLookupComboBox(QWidget* parent = nullptr);
 
     void setListSource(db::DataSource* fonte);
-    db::DataSource* listSource() const { return lista_; }
+    db::DataSource* listSource() const { return lista_.fonte(); }
     void setKeyField(const QString& campo);
     const QString& keyField() const { return chave_; }
     void setListField(const QString& campo);
@@ -117,13 +117,10 @@ protected:
 private:
     void religaLista();
 
-    QPointer<db::DataSource> lista_;
-    QPointer<db::Query> queryLista_;
     QString chave_;
     QString exibido_;
-    QList<QMetaObject::Connection> conexoes_;
-    QMetaObject::Connection conexaoFonte_;
     bool carregando_ = false;
+    SeguidorDeFonte lista_;
 };
 
 // A check box storing "1"/"0", or the values the window names (a null

@@ -59,17 +59,13 @@ QString semBrancosADireita(QString s) {
 
 // ---- VinculoCampo -----------------------------------------------------------
 
-VinculoCampo::VinculoCampo(ControleDeDados& controle) : controle_(controle) {
+VinculoCampo::VinculoCampo(ControleDeDados& controle)
+    : controle_(controle), seguidor_(this, [this](db::Query*) { religa(); }) {
 }
 
 void VinculoCampo::setDataSource(db::DataSource* fonte) {
-    if (fonte == fonte_) return;
-    disconnect(conexaoFonte_);
-    fonte_ = fonte;
-    if (fonte_)
-        conexaoFonte_ =
-            connect(fonte_, &db::DataSource::dataSetChanged, this, &VinculoCampo::religa);
-    religa();
+    if (fonte == dataSource()) return;
+    seguidor_.setFonte(fonte);
 }
 
 void VinculoCampo::setDataField(const QString& campo) {
@@ -78,57 +74,52 @@ void VinculoCampo::setDataField(const QString& campo) {
 }
 
 void VinculoCampo::religa() {
-    for (const auto& c : conexoes_)
-        disconnect(c);
-    conexoes_.clear();
-    query_ = fonte_ ? fonte_->dataSet() : nullptr;
-    if (db::Query* q = query_) {
-        conexoes_ << connect(q, &db::Query::currentChanged, this, &VinculoCampo::atualiza);
-        conexoes_ << connect(q, &db::Query::stateChanged, this, &VinculoCampo::atualiza);
-        conexoes_ << connect(q, &db::Query::rowsReset, this, [this] {
-            atualiza();
-            // Windows set display formats in after-open, which comes after the
-            // reset: show the value once more when that is done.
-            QTimer::singleShot(0, this, [this] {
-                if (!pendente_) atualiza();
-            });
+    seguidor_.liga(&db::Query::currentChanged, this, &VinculoCampo::atualiza);
+    seguidor_.liga(&db::Query::stateChanged, this, &VinculoCampo::atualiza);
+    seguidor_.liga(&db::Query::rowsReset, this, [this] {
+        atualiza();
+        // Windows set display formats in after-open, which comes after the
+        // reset: show the value once more when that is done.
+        QTimer::singleShot(0, this, [this] {
+            if (!pendente_) atualiza();
         });
-        conexoes_ << connect(q, &db::Query::fieldChanged, this, [this](db::Field* f) {
-            if (f && f == field()) atualiza();
-        });
-        conexoes_ << connect(q, &db::Query::updateRecord, this, &VinculoCampo::gravaAntesDoPost);
-        conexoes_ << connect(q, &QObject::destroyed, this, &VinculoCampo::atualiza);
-    }
+    });
+    seguidor_.liga(&db::Query::fieldChanged, this, [this](db::Field* f) {
+        if (f && f == field()) atualiza();
+    });
+    seguidor_.liga(&db::Query::updateRecord, this, &VinculoCampo::gravaAntesDoPost);
+    seguidor_.liga(&QObject::destroyed, this, &VinculoCampo::atualiza);
     atualiza();
 }
 
 db::Field* VinculoCampo::field() const {
-    if (!fonte_ || !fonte_->enabled || campo_.isEmpty()) return nullptr;
-    db::Query* q = query_;
+    const db::DataSource* fonte = dataSource();
+    if (!fonte || !fonte->enabled || campo_.isEmpty()) return nullptr;
+    db::Query* q = query();
     if (!q || !q->active()) return nullptr;
     return q->findField(campo_);
 }
 
 bool VinculoCampo::emEdicao() const {
-    db::Query* q = query_;
+    db::Query* q = query();
     return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
 }
 
 bool VinculoCampo::preparaEdicao() {
-    if (!fonte_) return true;
+    if (!dataSource()) return true;
     if (!field()) return false;
     if (emEdicao()) return true;
-    if (!fonte_->autoEdit) return false;
+    if (!dataSource()->autoEdit) return false;
     const Preparando preparando(preparando_);
-    return guard([this] { query_->edit(); }) && emEdicao();
+    return guard([this] { query()->edit(); }) && emEdicao();
 }
 
 void VinculoCampo::grava(const QVariant& valor) {
     db::Field* f = field();
     if (!f) return;
-    if (!emEdicao() && fonte_->autoEdit) {
+    if (!emEdicao() && dataSource()->autoEdit) {
         const Preparando preparando(preparando_);
-        query_->edit();
+        query()->edit();
     }
     f->setValue(valor); // the query refuses it when the row is not in edit
 }
@@ -145,7 +136,7 @@ void VinculoCampo::gravaAntesDoPost() {
     // told to stop the post that asked for it.
     if (!guard([this] { controle_.gravaTexto(); })) {
         controle_.devolveFoco(nullptr, false);
-        if (db::Query* q = query_) q->recusaPost();
+        if (db::Query* q = query()) q->recusaPost();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SeguidorDeFonte.h"
 #include "db/Query.h"
 
 #include <QList>
@@ -35,11 +36,11 @@ public:
     explicit VinculoCampo(ControleDeDados& controle);
 
     void setDataSource(db::DataSource* fonte);
-    db::DataSource* dataSource() const { return fonte_; }
+    db::DataSource* dataSource() const { return seguidor_.fonte(); }
     void setDataField(const QString& campo);
     const QString& dataField() const { return campo_; }
 
-    db::Query* query() const { return query_; }
+    db::Query* query() const { return seguidor_.query(); }
     // The bound field while the source is enabled and its query open.
     db::Field* field() const;
     bool emEdicao() const;
@@ -65,13 +66,10 @@ private:
     void gravaAntesDoPost();
 
     ControleDeDados& controle_;
-    QPointer<db::DataSource> fonte_;
-    QPointer<db::Query> query_;
     QString campo_;
-    QList<QMetaObject::Connection> conexoes_;
-    QMetaObject::Connection conexaoFonte_;
     bool pendente_ = false;
     bool preparando_ = false; // our own auto edit: keep what the user typed
+    SeguidorDeFonte seguidor_;
 };
 
 // The data-aware side of a control, mixed into the Qt widget class.

@@ -51,7 +51,7 @@ void executaEReabre(const std::function<void()>& abre, db::Query& filhos, const 
 } // namespace
 
 SubLista::SubLista(QWidget* pai, const QString& nome, db::DataSource* fonte, AtalhosSubLista atalhos)
-    : QWidget(pai), fonte_(fonte) {
+    : QWidget(pai), filhos_(this, [this](db::Query*) { segueFilhos(); }) {
     setObjectName(nome);
     Grid = new DBGrid(this);
     Grid->setDataSource(fonte);
@@ -86,12 +86,7 @@ SubLista::SubLista(QWidget* pai, const QString& nome, db::DataSource* fonte, Ata
         if (B_Modifica->isEnabled()) B_Modifica->click();
     });
 
-    connect(fonte_, &db::DataSource::dataSetChanged, this, [this] {
-        segue(fonte_->dataSet());
-        atualizaBotoes();
-    });
-    segue(fonte_->dataSet());
-    atualizaBotoes();
+    filhos_.setFonte(fonte);
     Grid->installEventFilter(this);
 }
 
@@ -144,6 +139,14 @@ QAction* SubLista::criaItemDoBotao(const char* nome, const QKeySequence& atalho,
     return item;
 }
 
+void SubLista::segueFilhos() {
+    for (auto sinal : {&db::Query::currentChanged, &db::Query::stateChanged, &db::Query::rowsReset})
+        filhos_.liga(sinal, this, &SubLista::atualizaBotoes);
+    filhos_.liga(&db::Query::rowsInserted, this, &SubLista::atualizaBotoes);
+    filhos_.liga(&db::Query::rowsRemoved, this, &SubLista::atualizaBotoes);
+    atualizaBotoes();
+}
+
 void SubLista::segue(db::Query* q) {
     if (!q) return;
     for (auto sinal : {&db::Query::currentChanged, &db::Query::stateChanged, &db::Query::rowsReset})
@@ -159,7 +162,8 @@ void SubLista::defineConsultaPai(db::Query* pai) {
 }
 
 bool SubLista::temLinhaAtual() const {
-    const db::Query* q = fonte_->dataSet();
+    const db::DataSource* fonte = filhos_.fonte();
+    const db::Query* q = fonte ? fonte->dataSet() : nullptr;
     return q && q->active() && q->recNo() >= 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SeguidorDeFonte.h"
+
 #include <QKeySequence>
 #include <QStringList>
 #include <QWidget>
@@ -9,11 +11,6 @@ class QAction;
 class QKeyEvent;
 class QMenu;
 class QToolButton;
-
-namespace korva::db {
-class DataSource;
-class Query;
-}
 
 namespace korva::ui {
 
@@ -81,13 +78,14 @@ protected:
 
 private:
     QAction* itemDaTecla(const QKeyEvent* tecla) const;
+    void segueFilhos();
     void segue(db::Query* q);
     QAction* criaItemDoBotao(const char* nome, const QKeySequence& atalho, QToolButton* botao);
     bool temLinhaAtual() const;
     bool somenteLeitura() const;
 
-    db::DataSource* fonte_;
     int teclaTratada_ = 0; // the key whose press the list already acted on
+    SeguidorDeFonte filhos_;
 };
 
 // "Save the parent first": the parent's record save, then back into edit. With

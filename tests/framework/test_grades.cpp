@@ -208,6 +208,38 @@ TEST_F(Grades, CancelledNewRowLeavesTheGridOnTheQuerysRow) {
     EXPECT_EQ(postagens, 0);
 }
 
+// The grid goes with its source to another dataset and leaves the old one; a
+// source destroyed first leaves it on the query it showed until it is reset.
+TEST_F(Grades, GridFollowsItsSourceToAnotherDatasetAndOutlivesTheSource) {
+    grade->show();
+    db::Query obs(db.get());
+    obs.setSql(QStringLiteral("select id, observacao from public.grade_obs order by id"));
+    obs.open();
+    fonte->setDataSet(&obs);
+    ASSERT_EQ(grade->model()->rowCount(), 4);
+    EXPECT_EQ(celula(3, 0).toString(), QStringLiteral("4"));
+    obs.moveTo(2);
+    EXPECT_EQ(grade->currentIndex().row(), 2);
+
+    itens->moveTo(1);
+    itens->close();
+    EXPECT_EQ(grade->model()->rowCount(), 4);
+    EXPECT_EQ(grade->currentIndex().row(), 2);
+
+    fonte.reset();
+    EXPECT_EQ(grade->dataSource(), nullptr);
+    obs.close();
+    EXPECT_EQ(grade->model()->rowCount(), 0);
+    obs.open();
+    EXPECT_EQ(grade->model()->rowCount(), 4);
+
+    grade->setDataSource(nullptr);
+    EXPECT_EQ(grade->model()->rowCount(), 0);
+    obs.close();
+    obs.open();
+    EXPECT_EQ(grade->model()->rowCount(), 0);
+}
+
 TEST_F(Grades, InactiveRowsInRedAndOddColumnsTinted) {
     grade->setLinhaInativa([](db::Query& q, int linha) {
         return q.valueAt(linha, q.fieldByName(QStringLiteral("ativo")).index()).toInt() != 1;
