@@ -22,7 +22,8 @@ inline double medianaMs(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-inline void linha(const char* nome, const std::vector<double>& janela, const std::vector<double>& pura) {
+inline void linha(const char* nome, const std::vector<double>& janela,
+                  const std::vector<double>& pura) {
     const double j = medianaMs(janela), p = medianaMs(pura);
     std::printf("  %-34s window %8.1f ms   bare libpq %8.1f ms   ratio %5.2f\n", nome, j, p, j / p);
 }

@@ -9,11 +9,11 @@
 // Needs a database with the schema, the demo data and the generator's items,
 // reached as the demo login (its groups decide what the list shows).
 #include "Medicao.h"
+#include "app/Library.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "framework/DBGrid.h"
 #include "material/U_Material.h"
-#include "app/Library.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,7 +35,9 @@ namespace {
 constexpr int kRounds = 15;
 constexpr int kScrollRow = 100000;
 
-double ms(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double ms(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 // A statement as the window sent it, to be sent again bare.
 struct Enviada {
@@ -48,7 +50,8 @@ struct Enviada {
 class Gravador {
 public:
     explicit Gravador(db::Connection& c) : c_(c) {
-        c_.rastreio = [this](const QByteArray& sql, const std::vector<db::BoundValue>& p, bool soVerifica) {
+        c_.rastreio = [this](const QByteArray& sql, const std::vector<db::BoundValue>& p,
+                             bool soVerifica) {
             if (ligado_) enviadas_.push_back({sql, p, soVerifica});
         };
     }
@@ -78,9 +81,10 @@ PGresult* executa(PGconn* c, const QByteArray& sql, const std::vector<db::BoundV
         formatos.push_back(b.binary ? 1 : 0);
         tipos.push_back(b.type);
     }
-    if (soVerifica) return PQprepare(c, "", sql.constData(), static_cast<int>(params.size()), tipos.data());
-    return PQexecParams(c, sql.constData(), static_cast<int>(params.size()), tipos.data(), valores.data(),
-                        tamanhos.data(), formatos.data(), 0);
+    if (soVerifica)
+        return PQprepare(c, "", sql.constData(), static_cast<int>(params.size()), tipos.data());
+    return PQexecParams(c, sql.constData(), static_cast<int>(params.size()), tipos.data(),
+                        valores.data(), tamanhos.data(), formatos.data(), 0);
 }
 
 // The statements again, each row's text read as the window reads it.
@@ -89,7 +93,8 @@ double bareMs(PGconn* c, const std::vector<Enviada>& enviadas) {
     for (const Enviada& e : enviadas) {
         PGresult* r = executa(c, e.sql, e.params, e.soVerifica);
         for (int i = 0; i < PQntuples(r); ++i)
-            for (int j = 0; j < PQnfields(r); ++j) (void)QString::fromUtf8(PQgetvalue(r, i, j));
+            for (int j = 0; j < PQnfields(r); ++j)
+                (void)QString::fromUtf8(PQgetvalue(r, i, j));
         const auto status = PQresultStatus(r);
         PQclear(r);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
@@ -101,7 +106,8 @@ double bareMs(PGconn* c, const std::vector<Enviada>& enviadas) {
 // The last statement that read rows of the list (the page, not the trial).
 const Enviada* paginaDaLista(const std::vector<Enviada>& enviadas) {
     for (auto it = enviadas.rbegin(); it != enviadas.rend(); ++it)
-        if (!it->soVerifica && it->sql.contains("korva_pagina") && it->sql.contains("V_Material")) return &*it;
+        if (!it->soVerifica && it->sql.contains("korva_pagina") && it->sql.contains("V_Material"))
+            return &*it;
     return nullptr;
 }
 
@@ -112,7 +118,8 @@ std::vector<Enviada> grupoDaPagina(const std::vector<Enviada>& enviadas) {
     if (!pagina) return {};
     auto i = enviadas.begin() + (pagina - enviadas.data());
     auto inicio = i;
-    while (inicio != enviadas.begin() && !inicio->sql.startsWith("BEGIN") && i - inicio < 3) --inicio;
+    while (inicio != enviadas.begin() && !inicio->sql.startsWith("BEGIN") && i - inicio < 3)
+        --inicio;
     if (!inicio->sql.startsWith("BEGIN")) inicio = i;
     auto fim = i + 1;
     if (fim != enviadas.end() && fim->sql == "COMMIT") ++fim;
@@ -123,7 +130,8 @@ void mostraPlano(PGconn* c, const Enviada* pagina) {
     if (!pagina) return;
     // Planned as the window plans it: its own transaction, joins as written.
     PQclear(PQexec(c, "BEGIN READ ONLY"));
-    PQclear(PQexec(c, "SELECT set_config('join_collapse_limit', '1', true), set_config('from_collapse_limit', '1', true)"));
+    PQclear(PQexec(c, "SELECT set_config('join_collapse_limit', '1', true), "
+                      "set_config('from_collapse_limit', '1', true)"));
     PGresult* r = executa(c, "EXPLAIN " + pagina->sql, pagina->params);
     PQclear(PQexec(c, "ROLLBACK"));
     bool leTudo = false, trigrama = false;
@@ -140,8 +148,8 @@ void mostraPlano(PGconn* c, const Enviada* pagina) {
 }
 
 // One search typed in the window, timed to the rows painted, and its bare replay.
-void pesquisa(material::TF_Material& lista, Gravador& gravador, PGconn* pura, const QStringList& termos,
-              const char* nome) {
+void pesquisa(material::TF_Material& lista, Gravador& gravador, PGconn* pura,
+              const QStringList& termos, const char* nome) {
     std::vector<double> janela, bare;
     std::vector<Enviada> ultima;
     for (int i = 0; i < kRounds; ++i) {
@@ -197,7 +205,8 @@ int main(int argc, char** argv) {
             primeiraPagina.push_back(bareMs(pura->handle(), grupo));
     }
     linha("open (first 100 rows painted)", janela, bare);
-    std::printf("  %-34s %8.1f ms (target: under 40 ms)\n", "bare first page alone", bench::medianaMs(primeiraPagina));
+    std::printf("  %-34s %8.1f ms (target: under 40 ms)\n", "bare first page alone",
+                bench::medianaMs(primeiraPagina));
 
     material::TF_Material lista(db);
     lista.FormCreate();
@@ -205,12 +214,12 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     pesquisa(lista, gravador, pura->handle(),
-             {QStringLiteral("PARAF"), QStringLiteral("ROLAM"), QStringLiteral("VALVU"), QStringLiteral("CORREI"),
-              QStringLiteral("FILTR")},
+             {QStringLiteral("PARAF"), QStringLiteral("ROLAM"), QStringLiteral("VALVU"),
+              QStringLiteral("CORREI"), QStringLiteral("FILTR")},
              "\"Contendo\" search, common term");
     pesquisa(lista, gravador, pura->handle(),
-             {QStringLiteral("7F3A9"), QStringLiteral("0C1D2"), QStringLiteral("B4E8F"), QStringLiteral("9A0B1"),
-              QStringLiteral("5D6E7")},
+             {QStringLiteral("7F3A9"), QStringLiteral("0C1D2"), QStringLiteral("B4E8F"),
+              QStringLiteral("9A0B1"), QStringLiteral("5D6E7")},
              "\"Contendo\" search, rare term");
     lista.Word_Search->clear();
     lista.B_PesquisaClick();

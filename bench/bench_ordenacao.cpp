@@ -4,11 +4,11 @@
 //
 // Uses bench.item_grande, filled by bench_paginacao (run that first).
 #include "Medicao.h"
+#include "app/Library.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "framework/C_EntryGrid2.h"
 #include "framework/DBGrid.h"
-#include "app/Library.h"
 
 #include <QApplication>
 #include <QTimeZone>
@@ -61,13 +61,13 @@ double bareMs(PGconn* c, const QString& texto) {
     const auto t0 = Clock::now();
     PGresult* r = PQexecParams(c, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     for (int i = 0; i < PQntuples(r); ++i)
-        for (int j = 0; j < PQnfields(r); ++j) (void)QString::fromUtf8(PQgetvalue(r, i, j));
+        for (int j = 0; j < PQnfields(r); ++j)
+            (void)QString::fromUtf8(PQgetvalue(r, i, j));
     const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
     PQclear(r);
     if (!ok) std::fprintf(stderr, "bare statement failed: %s\n", PQerrorMessage(c));
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
-
 
 } // namespace
 
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     lista.show();
     QApplication::processEvents();
 
-    std::printf("list over bench.item_grande, median of %d rounds (first 100 rows shown)\n", kRounds);
+    std::printf("list over bench.item_grande, median of %d rounds (first 100 rows shown)\n",
+                kRounds);
     // Title clicks: an indexed column and one the server must sort whole.
     for (int coluna : {2, 4}) {
         std::vector<double> janela, bare;
@@ -92,12 +93,14 @@ int main(int argc, char** argv) {
             janela.push_back(mede(lista, [&] { lista.OnCliqueTitulo(lista.DBGrid1, coluna); }));
             bare.push_back(bareMs(pura->handle(), lista.Q_Item->statementText()));
         }
-        linha(coluna == 2 ? "title click on nome (indexed)" : "title click on preco (full sort)", janela, bare);
+        linha(coluna == 2 ? "title click on nome (indexed)" : "title click on preco (full sort)",
+              janela, bare);
     }
     // A filter applied through the builder (trial run included).
     std::vector<double> janela, bare;
     for (int i = 0; i < kRounds; ++i) {
-        const QString condicao = QStringLiteral("nome like '%%%1%'").arg(QString::number(i % 10) + QStringLiteral("ab"));
+        const QString condicao =
+            QStringLiteral("nome like '%%%1%'").arg(QString::number(i % 10) + QStringLiteral("ab"));
         janela.push_back(mede(lista, [&] { lista.AplicaFiltro(condicao); }));
         bare.push_back(bareMs(pura->handle(), lista.Q_Item->statementText()));
     }

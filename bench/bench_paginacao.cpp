@@ -25,8 +25,8 @@ constexpr int kRows = 1'000'000;
 constexpr int kPage = 100;
 constexpr int kRounds = 200; // KORVA_BENCH_ROUNDS overrides
 
-const char* kStatement =
-    "select id, codigo, nome, unidade, preco, criado, situacao from bench.item_grande order by nome, id";
+const char* kStatement = "select id, codigo, nome, unidade, preco, criado, situacao from "
+                         "bench.item_grande order by nome, id";
 
 long peakKiB() {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -38,20 +38,25 @@ long peakKiB() {
 
 void fillOnce(Connection& c) {
     c.exec(QStringLiteral("create schema if not exists bench"));
-    c.exec(QStringLiteral("create table if not exists bench.item_grande (id numeric(10) primary key,"
-                          " codigo varchar(20) not null, nome varchar(120) not null, unidade varchar(6),"
-                          " preco numeric(14,2), criado timestamp(0), situacao varchar(1))"));
+    c.exec(QStringLiteral(
+        "create table if not exists bench.item_grande (id numeric(10) primary key,"
+        " codigo varchar(20) not null, nome varchar(120) not null, unidade varchar(6),"
+        " preco numeric(14,2), criado timestamp(0), situacao varchar(1))"));
     const qlonglong have =
         c.exec(QStringLiteral("select count(*) from bench.item_grande")).value(0, 0).toLongLong();
     if (have == kRows) return;
     std::printf("filling bench.item_grande with %d rows (once)...\n", kRows);
     c.exec(QStringLiteral("truncate bench.item_grande"));
+    c.exec(
+        QStringLiteral(
+            "insert into bench.item_grande select g, lpad(g::text, 8, '0'),"
+            " 'Item ' || md5(g::text), (array['UN','KG','CX','PC'])[1 + g % 4], (g % 10000) / 7.0,"
+            " timestamp '2020-01-01' + (g % 2000) * interval '1 day', case when g % 9 = 0 then 'B' "
+            "else 'D' end"
+            " from generate_series(1, %1) g")
+            .arg(kRows));
     c.exec(QStringLiteral(
-        "insert into bench.item_grande select g, lpad(g::text, 8, '0'),"
-        " 'Item ' || md5(g::text), (array['UN','KG','CX','PC'])[1 + g % 4], (g % 10000) / 7.0,"
-        " timestamp '2020-01-01' + (g % 2000) * interval '1 day', case when g % 9 = 0 then 'B' else 'D' end"
-        " from generate_series(1, %1) g").arg(kRows));
-    c.exec(QStringLiteral("create index if not exists item_grande_nome on bench.item_grande (nome, id)"));
+        "create index if not exists item_grande_nome on bench.item_grande (nome, id)"));
     c.exec(QStringLiteral("analyze bench.item_grande"));
 }
 
@@ -70,7 +75,8 @@ double layerRound(Database& db) {
     // Each value as the windows get it: typed (numbers, dates, text).
     qsizetype chars = 0;
     for (int r = 0; r < kPage && r < q.fetchedCount(); ++r)
-        for (int c = 0; c < q.fieldCount(); ++c) chars += q.valueAt(r, c).isNull() ? 0 : 1;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            chars += q.valueAt(r, c).isNull() ? 0 : 1;
     const auto t1 = Clock::now();
     if (chars == 0) std::abort();
     return std::chrono::duration<double, std::micro>(t1 - t0).count();
@@ -123,7 +129,8 @@ int main(int argc, char** argv) {
     std::printf("  dataset layer : %8.1f us\n", l);
     std::printf("  bare libpq    : %8.1f us\n", b);
     std::printf("  ratio         : %8.2f (target <= 1.50)\n", l / b);
-    std::printf("  peak memory   : %8.1f MB (%.1f MB before the rounds; target well under 100 MB)\n",
-                peakAfter / 1024.0, peakBefore / 1024.0);
+    std::printf(
+        "  peak memory   : %8.1f MB (%.1f MB before the rounds; target well under 100 MB)\n",
+        peakAfter / 1024.0, peakBefore / 1024.0);
     return 0;
 }

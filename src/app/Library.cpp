@@ -1,16 +1,16 @@
 #include "Library.h"
 
-#include "module/U_Datamodule_Library.h"
-#include "module/U_Erro.h"
-#include "module/U_Funcoes.h"
 #include "db/Errors.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Guard.h"
-#include "integration/WebhooksApiConn.h"
 #include "framework/Mensagens.h"
+#include "integration/WebhooksApiConn.h"
 #include "material/U_Material.h"
+#include "module/U_Datamodule_Library.h"
+#include "module/U_Erro.h"
+#include "module/U_Funcoes.h"
 
 #include <QApplication>
 #include <QTimeZone>

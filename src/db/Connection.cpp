@@ -12,7 +12,9 @@ namespace {
 std::atomic<quint64> lastTransactionId{0};
 }
 
-Result::Result(Result&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+Result::Result(Result&& o) noexcept : r_(o.r_) {
+    o.r_ = nullptr;
+}
 Result& Result::operator=(Result&& o) noexcept {
     if (this != &o) {
         if (r_) PQclear(r_);
@@ -24,14 +26,30 @@ Result& Result::operator=(Result&& o) noexcept {
 Result::~Result() {
     if (r_) PQclear(r_);
 }
-int Result::rows() const { return r_ ? PQntuples(r_) : 0; }
-int Result::columns() const { return r_ ? PQnfields(r_) : 0; }
-QString Result::columnName(int c) const { return QString::fromUtf8(PQfname(r_, c)); }
-Oid Result::columnType(int c) const { return PQftype(r_, c); }
-int Result::columnTypmod(int c) const { return PQfmod(r_, c); }
-bool Result::isNull(int row, int c) const { return PQgetisnull(r_, row, c); }
-const char* Result::text(int row, int c) const { return PQgetvalue(r_, row, c); }
-int Result::length(int row, int c) const { return PQgetlength(r_, row, c); }
+int Result::rows() const {
+    return r_ ? PQntuples(r_) : 0;
+}
+int Result::columns() const {
+    return r_ ? PQnfields(r_) : 0;
+}
+QString Result::columnName(int c) const {
+    return QString::fromUtf8(PQfname(r_, c));
+}
+Oid Result::columnType(int c) const {
+    return PQftype(r_, c);
+}
+int Result::columnTypmod(int c) const {
+    return PQfmod(r_, c);
+}
+bool Result::isNull(int row, int c) const {
+    return PQgetisnull(r_, row, c);
+}
+const char* Result::text(int row, int c) const {
+    return PQgetvalue(r_, row, c);
+}
+int Result::length(int row, int c) const {
+    return PQgetlength(r_, row, c);
+}
 QVariant Result::value(int row, int c) const {
     if (isNull(row, c)) return {};
     return valueFromText(fieldTypeOf(columnType(c), columnTypmod(c)), text(row, c), length(row, c));
@@ -52,7 +70,8 @@ std::unique_ptr<Connection> Connection::open(const QString& conninfo) {
         DbError::raise(std::move(f));
     }
     // Our own connections keep server notices off the terminal.
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
     return std::unique_ptr<Connection>(new Connection(c, true));
 }
 
@@ -64,7 +83,9 @@ Connection::~Connection() {
     if (owned_ && conn_) PQfinish(conn_);
 }
 
-bool Connection::isAlive() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+bool Connection::isAlive() const {
+    return conn_ && PQstatus(conn_) == CONNECTION_OK;
+}
 
 QString Connection::parameterStatus(const char* name) const {
     const char* v = conn_ ? PQparameterStatus(conn_, name) : nullptr;
@@ -114,13 +135,16 @@ void Connection::trackTransaction() {
     }
 }
 
-void Connection::command(const char* sql) { execRaw(QByteArray(sql), {}); }
+void Connection::command(const char* sql) {
+    execRaw(QByteArray(sql), {});
+}
 
 Result Connection::prepareRaw(const QByteArray& sql, const std::vector<BoundValue>& params) {
     if (!conn_) return execRaw(sql, params); // raises the missing connection
     if (rastreio) rastreio(sql, params, true);
     std::vector<Oid> types(params.size());
-    for (size_t i = 0; i < params.size(); ++i) types[i] = params[i].type;
+    for (size_t i = 0; i < params.size(); ++i)
+        types[i] = params[i].type;
     // The unnamed statement: replaced by the next one, nothing to free.
     Result r(PQprepare(conn_, "", sql.constData(), static_cast<int>(params.size()), types.data()));
     trackTransaction();
@@ -156,7 +180,8 @@ Result Connection::execJoinsAsWritten(const QString& sql, const std::vector<Boun
     if (!conn_ || PQtransactionStatus(conn_) != PQTRANS_IDLE) return exec(sql, params);
     command("BEGIN READ ONLY"); // a list only reads
     try {
-        command("SELECT set_config('join_collapse_limit', '1', true), set_config('from_collapse_limit', '1', true)");
+        command("SELECT set_config('join_collapse_limit', '1', true), "
+                "set_config('from_collapse_limit', '1', true)");
         Result r = execRaw(sql.toUtf8(), params);
         command("COMMIT");
         return r;
@@ -180,11 +205,14 @@ void Connection::check(const QString& sql, const std::vector<BoundValue>& params
 Result Connection::exec(const QString& sql, const QVariantList& params) {
     std::vector<BoundValue> bound;
     bound.reserve(params.size());
-    for (const QVariant& v : params) bound.push_back(bindValue(v));
+    for (const QVariant& v : params)
+        bound.push_back(bindValue(v));
     return exec(sql, bound);
 }
 
-void Connection::begin(bool readOnly) { command(readOnly ? "BEGIN READ ONLY" : "BEGIN"); }
+void Connection::begin(bool readOnly) {
+    command(readOnly ? "BEGIN READ ONLY" : "BEGIN");
+}
 void Connection::commit() {
     // COMMIT of an aborted transaction answers "ROLLBACK" without an error:
     // never let that pass for success.

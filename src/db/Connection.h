@@ -80,7 +80,9 @@ public:
 
     // Sees every statement sent, with its bound values, and whether it was only
     // checked (benchmarks replay them).
-    std::function<void(const QByteArray& sql, const std::vector<BoundValue>& params, bool checkOnly)> rastreio;
+    std::function<void(const QByteArray& sql, const std::vector<BoundValue>& params,
+                       bool checkOnly)>
+        rastreio;
 
 private:
     Connection(pg_conn* conn, bool owned) : conn_(conn), owned_(owned) {}

@@ -7,15 +7,23 @@
 
 namespace korva::db {
 
-Database::Database(QObject* parent) : QObject(parent) {}
-
-Database::~Database() {
-    for (Query* q : queries_) q->database_ = nullptr;
+Database::Database(QObject* parent) : QObject(parent) {
 }
 
-void Database::attach(pg_conn* handle) { connection_ = Connection::adopt(handle); }
-void Database::attach(std::unique_ptr<Connection> connection) { connection_ = std::move(connection); }
-void Database::detach() { connection_.reset(); }
+Database::~Database() {
+    for (Query* q : queries_)
+        q->database_ = nullptr;
+}
+
+void Database::attach(pg_conn* handle) {
+    connection_ = Connection::adopt(handle);
+}
+void Database::attach(std::unique_ptr<Connection> connection) {
+    connection_ = std::move(connection);
+}
+void Database::detach() {
+    connection_.reset();
+}
 
 Connection& Database::connection() const {
     if (!connection_) throw Error(QStringLiteral("O banco de dados não está conectado."));
@@ -31,11 +39,15 @@ QString Database::param(const QString& name) const {
     return {};
 }
 
-bool Database::inTransaction() const { return connection_ && connection_->inTransaction(); }
+bool Database::inTransaction() const {
+    return connection_ && connection_->inTransaction();
+}
 quint64 Database::transactionId() const {
     return connection_ ? connection_->transactionId() : 0;
 }
-void Database::startTransaction(bool readOnly) { connection().begin(readOnly); }
+void Database::startTransaction(bool readOnly) {
+    connection().begin(readOnly);
+}
 
 // Rows written in the transaction stop being pending in every query of the
 // session, also those written by a nested save that did not commit itself. A
@@ -61,16 +73,22 @@ void Database::rollback() {
 }
 
 void Database::returnAppliedToPending() {
-    for (Query* q : queries_) q->returnAppliedToPending();
+    for (Query* q : queries_)
+        q->returnAppliedToPending();
 }
 
 void Database::closeDataSets() {
     const auto open = queries_;
-    for (Query* q : open) q->close();
+    for (Query* q : open)
+        q->close();
 }
 
-void Database::registerQuery(Query* q) { queries_.push_back(q); }
-void Database::unregisterQuery(Query* q) { std::erase(queries_, q); }
+void Database::registerQuery(Query* q) {
+    queries_.push_back(q);
+}
+void Database::unregisterQuery(Query* q) {
+    std::erase(queries_, q);
+}
 
 Transaction::Transaction(Database& db, Access access) : db_(db) {
     if (!db_.inTransaction()) {

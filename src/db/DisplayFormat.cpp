@@ -29,7 +29,9 @@ QStringList sections(const QString& mask) {
     return out;
 }
 
-bool isPlaceholder(QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; }
+bool isPlaceholder(QChar c) {
+    return c == u'0' || c == u'#' || c == u',' || c == u'.';
+}
 
 // The digits of |value| rounded half away from zero to `decimals`, starting
 // from the shortest decimal text that reads back as the same double (so 2.675
@@ -50,7 +52,8 @@ Digits roundedDigits(double value, int decimals) {
     QString all = d.integer + d.fraction.left(decimals);
     if (up) {
         qsizetype i = all.size() - 1;
-        for (; i >= 0 && all[i] == u'9'; --i) all[i] = u'0';
+        for (; i >= 0 && all[i] == u'9'; --i)
+            all[i] = u'0';
         if (i < 0)
             all.prepend(u'1');
         else
@@ -116,12 +119,16 @@ QString NumberMask::format(double value) const {
     if (!hasDigits) return prefix;
     Digits d = roundedDigits(value, maxDecimals);
     const bool zero = allZero(d.integer) && allZero(d.fraction);
-    while (d.fraction.size() > minDecimals && d.fraction.endsWith(u'0')) d.fraction.chop(1);
-    while (d.integer.size() > 1 && d.integer.startsWith(u'0')) d.integer.remove(0, 1);
+    while (d.fraction.size() > minDecimals && d.fraction.endsWith(u'0'))
+        d.fraction.chop(1);
+    while (d.integer.size() > 1 && d.integer.startsWith(u'0'))
+        d.integer.remove(0, 1);
     if (d.integer == u"0" && minIntegerDigits == 0) d.integer.clear();
-    while (d.integer.size() < minIntegerDigits) d.integer.prepend(u'0');
+    while (d.integer.size() < minIntegerDigits)
+        d.integer.prepend(u'0');
     if (grouping)
-        for (qsizetype i = d.integer.size() - 3; i > 0; i -= 3) d.integer.insert(i, u'.');
+        for (qsizetype i = d.integer.size() - 3; i > 0; i -= 3)
+            d.integer.insert(i, u'.');
     QString out = d.integer;
     if (!d.fraction.isEmpty()) out += u',' + d.fraction;
     if (out.isEmpty()) out = QStringLiteral("0");
@@ -201,17 +208,35 @@ QString toQtDateMask(const QString& mask) {
     for (qsizetype i = 0; i < mask.size();) {
         const QChar c = mask[i].toLower();
         qsizetype j = i;
-        while (j < mask.size() && mask[j].toLower() == c) ++j;
+        while (j < mask.size() && mask[j].toLower() == c)
+            ++j;
         const qsizetype run = j - i;
         switch (c.unicode()) {
-        case 'd': out += QString(run, u'd'); break;
-        case 'y': out += QString(run, u'y'); break;
-        case 'h': out += QString(run, u'H'); afterHour = true; break;
-        case 'n': out += QString(run, u'm'); break;
-        case 's': out += QString(run, u's'); break;
-        case 'z': out += QString(run, u'z'); break;
-        case 'm': out += afterHour ? QString(run, u'm') : QString(run, u'M'); break;
-        default: out += mask.mid(i, run); break;
+        case 'd':
+            out += QString(run, u'd');
+            break;
+        case 'y':
+            out += QString(run, u'y');
+            break;
+        case 'h':
+            out += QString(run, u'H');
+            afterHour = true;
+            break;
+        case 'n':
+            out += QString(run, u'm');
+            break;
+        case 's':
+            out += QString(run, u's');
+            break;
+        case 'z':
+            out += QString(run, u'z');
+            break;
+        case 'm':
+            out += afterHour ? QString(run, u'm') : QString(run, u'M');
+            break;
+        default:
+            out += mask.mid(i, run);
+            break;
         }
         i = j;
     }

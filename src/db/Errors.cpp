@@ -4,9 +4,12 @@
 
 namespace korva::db {
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+Error::Error(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {
+}
 
-DbError::DbError(Fields fields) : Error(composeRaw(fields)), fields_(std::move(fields)) {}
+DbError::DbError(Fields fields) : Error(composeRaw(fields)), fields_(std::move(fields)) {
+}
 
 QString DbError::composeRaw(const Fields& f) {
     QString text = QStringLiteral("ERROR:  ");

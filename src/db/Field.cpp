@@ -6,7 +6,8 @@
 
 namespace korva::db {
 
-Field::Field(Query* query, QString name) : query_(query), name_(std::move(name)) {}
+Field::Field(Query* query, QString name) : query_(query), name_(std::move(name)) {
+}
 
 void Field::bind(int index, FieldType type, int size) {
     index_ = index;
@@ -79,7 +80,9 @@ QDateTime Field::asDateTime() const {
     return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
 }
 
-QString Field::displayText() const { return displayTextOf(value()); }
+QString Field::displayText() const {
+    return displayTextOf(value());
+}
 
 QString Field::displayTextOf(const QVariant& v) const {
     if (!v.isValid() || v.isNull()) return {};

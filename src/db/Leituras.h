@@ -26,9 +26,9 @@ QVariant RetornaValorCampo(Database& db, const QString& tabela, const QString& c
 
 // One column of the row read by RetornaValoresCampos.
 struct CampoLido {
-    QString nome;       // as the server reported it
+    QString nome;   // as the server reported it
     FieldType tipo; // the column's type
-    QString texto;      // the value as text; empty for null
+    QString texto;  // the value as text; empty for null
 };
 
 // The columns of one row, looked up by name ignoring case.

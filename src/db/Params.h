@@ -36,7 +36,7 @@ private:
 // Parameters in order of first use in the statement; lookup ignores case.
 class Params {
 public:
-    Param& byName(const QString& name);             // throws Error when absent
+    Param& byName(const QString& name); // throws Error when absent
     Param* find(const QString& name);
     const Param* find(const QString& name) const;
     Param& operator[](const QString& name) { return byName(name); }

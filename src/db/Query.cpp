@@ -40,7 +40,9 @@ Query::~Query() {
     if (database_) database_->unregisterQuery(this);
 }
 
-void Query::setSql(const QString& text) { sql_ = text.split(u'\n'); }
+void Query::setSql(const QString& text) {
+    sql_ = text.split(u'\n');
+}
 
 void Query::ensureParsed() {
     const QString text = statementText();
@@ -85,7 +87,8 @@ void Query::open() {
     fire(beforeOpen);
     ensureParsed();
     openParams_.clear();
-    for (const QString& name : paramNames_) openParams_.push_back(bindValue(params_.byName(name).boundValue()));
+    for (const QString& name : paramNames_)
+        openParams_.push_back(bindValue(params_.byName(name).boundValue()));
     openText_ = parsedText_;
     choosePaging();
     dbRowsRead_ = 0;
@@ -141,7 +144,8 @@ void Query::choosePaging() {
 
 QString Query::orderClause() const {
     QStringList items;
-    for (const SortColumn& c : sort_) items << (c.descending ? c.ref + QStringLiteral(" DESC") : c.ref);
+    for (const SortColumn& c : sort_)
+        items << (c.descending ? c.ref + QStringLiteral(" DESC") : c.ref);
     if (sortByRow_) items << QStringLiteral("korva_pagina::text");
     return QStringLiteral("\n ORDER BY ") + items.join(QStringLiteral(", "));
 }
@@ -156,7 +160,8 @@ QString Query::pageText(const QString& where, int limit) const {
         text += orderClause();
     }
     if (limit >= 0) text += QStringLiteral(" LIMIT %1").arg(limit);
-    if (paging_ == Paging::Offset && dbRowsRead_ > 0) text += QStringLiteral(" OFFSET %1").arg(dbRowsRead_);
+    if (paging_ == Paging::Offset && dbRowsRead_ > 0)
+        text += QStringLiteral(" OFFSET %1").arg(dbRowsRead_);
     return text;
 }
 
@@ -176,7 +181,9 @@ QString Query::afterLastRow(size_t from, std::vector<BoundValue>& params, bool n
     }
     const QString rest = last ? QString() : afterLastRow(from + 1, params);
     if (!c.descending) {
-        if (!v) return last ? QStringLiteral("FALSE") : QStringLiteral("(%1 IS NULL AND %2)").arg(c.ref, rest);
+        if (!v)
+            return last ? QStringLiteral("FALSE")
+                        : QStringLiteral("(%1 IS NULL AND %2)").arg(c.ref, rest);
         const QString orNull = nulls ? QStringLiteral(" OR %1 IS NULL").arg(c.ref) : QString();
         if (last) return QStringLiteral("(%1 > %2%3)").arg(c.ref, value, orNull);
         return QStringLiteral("(%1 > %2%3 OR (%1 = %2 AND %4))").arg(c.ref, value, orNull, rest);
@@ -199,23 +206,26 @@ std::vector<Result> Query::runKeysetPage(int limit) {
     std::vector<BoundValue> params = openParams_;
     QString where;
     if (leadNull) {
-        where = sort_.size() == 1 ? QStringLiteral("FALSE")
-                                  : QStringLiteral("%1 IS NULL AND %2").arg(lead.ref, afterLastRow(1, params));
+        where = sort_.size() == 1
+                    ? QStringLiteral("FALSE")
+                    : QStringLiteral("%1 IS NULL AND %2").arg(lead.ref, afterLastRow(1, params));
     } else {
         const QString rest = afterLastRow(0, params, false);
         // The lead's value is the first parameter afterLastRow added.
         const QString value = u'$' + QString::number(openParams_.size() + 1);
         where = QStringLiteral("%1 %2 %3 AND %4")
-                    .arg(lead.ref, lead.descending ? QStringLiteral("<=") : QStringLiteral(">="), value, rest);
+                    .arg(lead.ref, lead.descending ? QStringLiteral("<=") : QStringLiteral(">="),
+                         value, rest);
     }
     std::vector<Result> out;
     out.push_back(readPage(pageText(where, limit), params));
     const bool nullsFollow = leadNull == lead.descending;
     const int read = out.front().rows();
     if (!nullsFollow || (limit >= 0 && read >= limit)) return out;
-    const QString nulls = leadNull ? QStringLiteral("%1 IS NOT NULL") : QStringLiteral("%1 IS NULL");
-    out.push_back(readPage(pageText(nulls.arg(lead.ref), limit < 0 ? -1 : limit - read),
-                                               openParams_));
+    const QString nulls =
+        leadNull ? QStringLiteral("%1 IS NOT NULL") : QStringLiteral("%1 IS NULL");
+    out.push_back(
+        readPage(pageText(nulls.arg(lead.ref), limit < 0 ? -1 : limit - read), openParams_));
     return out;
 }
 
@@ -244,7 +254,8 @@ void Query::takeColumns(const Result& r) {
         columns_.push_back(&f);
         // Lower case for any spelling; upper case too, as the rules write names.
         for (const QString& chave : {f.fieldName().toLower(), f.fieldName().toUpper()})
-            if (!byName_.contains(chave)) byName_.insert(chave, &f); // a repeated name: its first column
+            if (!byName_.contains(chave))
+                byName_.insert(chave, &f); // a repeated name: its first column
     }
     for (auto& f : fields_)
         if (std::find(columns_.begin(), columns_.end(), f.get()) == columns_.end()) f->index_ = -1;
@@ -273,7 +284,8 @@ void Query::rememberLastKey(const Result& r) {
     lastKey_.assign(sort_.size(), std::nullopt);
     for (size_t k = 0; k < sort_.size(); ++k)
         if (!r.isNull(last, sort_[k].column))
-            lastKey_[k] = QByteArray(r.text(last, sort_[k].column), r.length(last, sort_[k].column));
+            lastKey_[k] =
+                QByteArray(r.text(last, sort_[k].column), r.length(last, sort_[k].column));
 }
 
 // A row this query inserted and that was written meanwhile comes again from
@@ -287,7 +299,8 @@ void Query::dropLocalDuplicates(std::vector<std::unique_ptr<Row>>& page) const {
     auto signature = [&](const Row& row) {
         QStringList parts;
         for (int c : keys) {
-            const QVariant v = coerce(columns_[static_cast<size_t>(c)]->dataType(), row.values[static_cast<size_t>(c)]);
+            const QVariant v = coerce(columns_[static_cast<size_t>(c)]->dataType(),
+                                      row.values[static_cast<size_t>(c)]);
             parts << (v.isNull() ? QStringLiteral("\x01") : v.toString());
         }
         return parts.join(QChar(0));
@@ -331,8 +344,8 @@ void Query::fetchPage(int limit) {
             row->values.resize(static_cast<size_t>(width));
             for (int c = 0; c < width; ++c) {
                 if (!r.isNull(i, c))
-                    row->values[static_cast<size_t>(c)] =
-                        valueFromText(columns_[static_cast<size_t>(c)]->dataType(), r.text(i, c), r.length(i, c));
+                    row->values[static_cast<size_t>(c)] = valueFromText(
+                        columns_[static_cast<size_t>(c)]->dataType(), r.text(i, c), r.length(i, c));
             }
             page.push_back(std::move(row));
         }
@@ -342,9 +355,11 @@ void Query::fetchPage(int limit) {
     more_ = paging_ != Paging::All && limit >= 0 && n == limit;
     dropLocalDuplicates(page);
     const int first = static_cast<int>(rows_.size());
-    for (auto& row : page) rows_.push_back(std::move(row));
+    for (auto& row : page)
+        rows_.push_back(std::move(row));
     const int added = fetchedCount() - first;
-    if (added > 0 && state_ != DataSetState::Inactive) Q_EMIT rowsInserted(first, first + added - 1);
+    if (added > 0 && state_ != DataSetState::Inactive)
+        Q_EMIT rowsInserted(first, first + added - 1);
 }
 
 int Query::fetchMore() {
@@ -385,7 +400,8 @@ qlonglong Query::serverRowCount() {
     checkActive();
     if (paging_ == Paging::All && !more_) return dbRowsRead_;
     const QString base = pageBase_.isEmpty() ? openText_ : pageBase_;
-    Result r = readPage(QStringLiteral("SELECT count(*) FROM (\n%1\n) korva_pagina").arg(base), openParams_);
+    Result r = readPage(QStringLiteral("SELECT count(*) FROM (\n%1\n) korva_pagina").arg(base),
+                        openParams_);
     return QByteArray(r.text(0, 0)).toLongLong();
 }
 
@@ -407,7 +423,8 @@ qlonglong Query::execSQL() {
     if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
     ensureParsed();
     std::vector<BoundValue> bound;
-    for (const QString& name : paramNames_) bound.push_back(bindValue(params_.byName(name).boundValue()));
+    for (const QString& name : paramNames_)
+        bound.push_back(bindValue(params_.byName(name).boundValue()));
     Result r = database_->connection().exec(parsedText_, bound);
     rowsAffected_ = r.rowsAffected();
     return rowsAffected_;
@@ -417,7 +434,8 @@ void Query::checkStatement() {
     if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
     ensureParsed();
     std::vector<BoundValue> bound;
-    for (const QString& name : paramNames_) bound.push_back(bindValue(params_.byName(name).boundValue()));
+    for (const QString& name : paramNames_)
+        bound.push_back(bindValue(params_.byName(name).boundValue()));
     database_->connection().check(parsedText_, bound);
 }
 
@@ -448,7 +466,8 @@ QVariant Query::originalValue(int column) const {
 
 void Query::setCurrentValue(Field& field, const QVariant& value) {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        throw Error(QStringLiteral("O registro não está em edição (campo '%1').").arg(field.fieldName()));
+        throw Error(
+            QStringLiteral("O registro não está em edição (campo '%1').").arg(field.fieldName()));
     Row& row = *rows_[static_cast<size_t>(current_)];
     row.values[static_cast<size_t>(field.index())] = value;
     if (field.isLargeObject()) field.setModified(true);
@@ -467,7 +486,9 @@ UpdateStatus Query::updateStatusAt(int row) const {
     return rows_[static_cast<size_t>(row)]->status;
 }
 
-UpdateStatus Query::updateStatus() const { return updateStatusAt(current_); }
+UpdateStatus Query::updateStatus() const {
+    return updateStatusAt(current_);
+}
 
 // ---- navigation -----------------------------------------------------------
 
@@ -485,7 +506,8 @@ void Query::scrolled(int previous) {
 bool Query::moveTo(int index) {
     checkActive();
     checkBrowse();
-    while (index >= fetchedCount() && more_) fetchMore();
+    while (index >= fetchedCount() && more_)
+        fetchMore();
     const int previous = current_;
     if (index != current_) fire(beforeScroll);
     if (rows_.empty()) {
@@ -535,15 +557,18 @@ void Query::prior() {
     moveTo(current_ - 1);
 }
 
-bool Query::locate(const QStringList& fieldNames, const QVariantList& values, Qt::CaseSensitivity cs) {
+bool Query::locate(const QStringList& fieldNames, const QVariantList& values,
+                   Qt::CaseSensitivity cs) {
     checkActive();
     checkBrowse();
     std::vector<int> cols;
-    for (const QString& n : fieldNames) cols.push_back(fieldByName(n).index());
+    for (const QString& n : fieldNames)
+        cols.push_back(fieldByName(n).index());
     auto matches = [&](const Row& row) {
         for (size_t k = 0; k < cols.size(); ++k) {
             const QVariant& v = row.values[static_cast<size_t>(cols[k])];
-            const QVariant want = coerce(columns_[static_cast<size_t>(cols[k])]->dataType(), values.value(static_cast<qsizetype>(k)));
+            const QVariant want = coerce(columns_[static_cast<size_t>(cols[k])]->dataType(),
+                                         values.value(static_cast<qsizetype>(k)));
             if (v.isNull() || want.isNull()) {
                 if (v.isNull() != want.isNull()) return false;
                 continue;
@@ -570,7 +595,9 @@ bool Query::locate(const QStringList& fieldNames, const QVariantList& values, Qt
 
 // ---- editing --------------------------------------------------------------
 
-std::vector<QVariant> Query::freshRow() const { return std::vector<QVariant>(columns_.size()); }
+std::vector<QVariant> Query::freshRow() const {
+    return std::vector<QVariant>(columns_.size());
+}
 
 void Query::edit() {
     checkActive();
@@ -584,7 +611,8 @@ void Query::edit() {
     editSnapshot_ = row.values;
     if (!row.original && row.status == UpdateStatus::Unmodified)
         row.original = std::make_unique<std::vector<QVariant>>(row.values);
-    for (Field* f : columns_) f->setModified(false);
+    for (Field* f : columns_)
+        f->setModified(false);
     setState(DataSetState::Edit);
     fire(afterEdit);
 }
@@ -601,15 +629,20 @@ void Query::insertAt(int position) {
     rows_.insert(rows_.begin() + position, std::move(row));
     current_ = position;
     eof_ = bof_ = false;
-    for (Field* f : columns_) f->setModified(false);
+    for (Field* f : columns_)
+        f->setModified(false);
     Q_EMIT rowsInserted(position, position);
     setState(DataSetState::Insert);
     Q_EMIT currentChanged();
     fire(afterInsert);
 }
 
-void Query::insert() { insertAt(current_ < 0 ? 0 : current_); }
-void Query::append() { insertAt(fetchedCount()); }
+void Query::insert() {
+    insertAt(current_ < 0 ? 0 : current_);
+}
+void Query::append() {
+    insertAt(fetchedCount());
+}
 
 void Query::markPending(Row& row, UpdateStatus status) {
     if (row.status == UpdateStatus::Unmodified) row.sequence = ++sequence_;
@@ -651,7 +684,8 @@ void Query::post() {
         row.original.reset();
     }
     editSnapshot_.clear();
-    for (Field* f : columns_) f->setModified(false);
+    for (Field* f : columns_)
+        f->setModified(false);
     setState(DataSetState::Browse);
     Q_EMIT rowChanged(current_);
     fire(afterPost);
@@ -676,7 +710,8 @@ void Query::cancel() {
         Q_EMIT rowChanged(current_);
     }
     editSnapshot_.clear();
-    for (Field* f : columns_) f->setModified(false);
+    for (Field* f : columns_)
+        f->setModified(false);
     eof_ = bof_ = rows_.empty();
     state_ = DataSetState::Browse;
     Q_EMIT stateChanged();
@@ -718,7 +753,8 @@ void Query::overwriteCurrentRow(const QVariantList& values) {
     if (current_ < 0) return;
     Row& row = *rows_[static_cast<size_t>(current_)];
     for (int c = 0; c < fieldCount() && c < values.size(); ++c)
-        row.values[static_cast<size_t>(c)] = coerce(columns_[static_cast<size_t>(c)]->dataType(), values[c]);
+        row.values[static_cast<size_t>(c)] =
+            coerce(columns_[static_cast<size_t>(c)]->dataType(), values[c]);
     if (row.status == UpdateStatus::Unmodified) row.original.reset();
     Q_EMIT rowChanged(current_);
     Q_EMIT currentChanged();
@@ -752,7 +788,8 @@ void Query::applyRow(Row& row) {
     for (const QString& name : p.names) {
         bool old = name.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
         QString fieldName = name;
-        if (old || name.startsWith(QStringLiteral("NEW_"), Qt::CaseInsensitive)) fieldName = name.mid(4);
+        if (old || name.startsWith(QStringLiteral("NEW_"), Qt::CaseInsensitive))
+            fieldName = name.mid(4);
         Field* f = findField(fieldName);
         if (!f && old) { // a column whose name really starts with OLD_
             f = findField(name);
@@ -760,7 +797,8 @@ void Query::applyRow(Row& row) {
         }
         if (!f) throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(name));
         const auto c = static_cast<size_t>(f->index());
-        const QVariant& v = old ? (row.original ? (*row.original)[c] : row.values[c]) : row.values[c];
+        const QVariant& v =
+            old ? (row.original ? (*row.original)[c] : row.values[c]) : row.values[c];
         bound.push_back(bindValue(v));
     }
     Result r = database_->connection().exec(p.text, bound);
@@ -784,8 +822,10 @@ void Query::applyUpdates() {
         if (r->status != UpdateStatus::Unmodified && !written(*r)) pending.push_back(r.get());
     for (auto& r : deleted_)
         if (!written(*r)) pending.push_back(r.get());
-    std::sort(pending.begin(), pending.end(), [](Row* a, Row* b) { return a->sequence < b->sequence; });
-    for (Row* r : pending) applyRow(*r);
+    std::sort(pending.begin(), pending.end(),
+              [](Row* a, Row* b) { return a->sequence < b->sequence; });
+    for (Row* r : pending)
+        applyRow(*r);
 }
 
 void Query::applyCurrentRow() {
@@ -867,13 +907,17 @@ void Query::cancelUpdates() {
 
 const QStringList& UpdateSql::statement(UpdateKind kind) const {
     switch (kind) {
-    case UpdateKind::Insert: return insertSql;
-    case UpdateKind::Delete: return deleteSql;
-    default: return modifySql;
+    case UpdateKind::Insert:
+        return insertSql;
+    case UpdateKind::Delete:
+        return deleteSql;
+    default:
+        return modifySql;
     }
 }
 
-DataSource::DataSource(Query* dataSet, QObject* parent) : QObject(parent), dataSet_(dataSet) {}
+DataSource::DataSource(Query* dataSet, QObject* parent) : QObject(parent), dataSet_(dataSet) {
+}
 
 void DataSource::setDataSet(Query* q) {
     if (q == dataSet_) return;

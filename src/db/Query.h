@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Field.h"
 #include "Connection.h"
+#include "Field.h"
 #include "Params.h"
 
 #include <QHash>
@@ -96,13 +96,13 @@ public:
 
     int fetchedCount() const { return static_cast<int>(rows_.size()); }
     bool canFetchMore() const { return more_; }
-    int fetchMore();                 // next page; returns rows added
+    int fetchMore(); // next page; returns rows added
     void fetchAll();
     // Reads the rest in pages, telling after each how many rows are read;
     // `continua` returning false stops (the rows read so far stay). Returns
     // whether every row was read.
     bool fetchAll(const std::function<bool(int lidas)>& continua);
-    int recordCount();               // fetches every row first
+    int recordCount(); // fetches every row first
     // The number of rows the open statement returns, counted by the server
     // (reads no row; rows cached here but not yet written are not counted).
     qlonglong serverRowCount();
@@ -123,10 +123,10 @@ public:
 
     // Cached updates.
     bool updatesPending() const;
-    void applyUpdates();       // writes pending rows not yet written in this transaction
-    void applyCurrentRow();    // writes the current row now
-    void commitUpdates();      // forgets the written changes (all pending ones)
-    void cancelUpdates();      // undoes every cached change
+    void applyUpdates();    // writes pending rows not yet written in this transaction
+    void applyCurrentRow(); // writes the current row now
+    void commitUpdates();   // forgets the written changes (all pending ones)
+    void cancelUpdates();   // undoes every cached change
     // A bound control whose typed text the field refused (while the post asked
     // for it through updateRecord) stops that post: it ends in a silent abort,
     // the control having shown its message.
@@ -164,8 +164,8 @@ private:
         // The transaction that wrote it (0: not written); it counts as written
         // only while that transaction is open, or for good when none was.
         quint64 appliedIn = 0;
-        bool local = false;     // inserted here, not read from the server
-        quint64 sequence = 0;   // order of the first change
+        bool local = false;   // inserted here, not read from the server
+        quint64 sequence = 0; // order of the first change
         int deletedAt = -1;
     };
 
@@ -197,7 +197,9 @@ private:
     void checkActive() const;
     void checkBrowse();
     void scrolled(int previous);
-    void fire(const Event& e) { if (e) e(*this); }
+    void fire(const Event& e) {
+        if (e) e(*this);
+    }
     void setState(DataSetState s);
     void insertAt(int position);
     void applyRow(Row& row);
@@ -218,17 +220,17 @@ private:
     QString openText_;
     std::vector<BoundValue> openParams_;
     Paging paging_ = Paging::All;
-    QString pageBase_;                    // openText_ without its own ORDER BY
-    std::vector<SortColumn> sort_;        // the pages' total order (empty: the statement's)
-    bool sortByRow_ = false;              // ties broken by the whole row
+    QString pageBase_;             // openText_ without its own ORDER BY
+    std::vector<SortColumn> sort_; // the pages' total order (empty: the statement's)
+    bool sortByRow_ = false;       // ties broken by the whole row
     std::vector<std::optional<QByteArray>> lastKey_; // sort values of the last row read
     bool more_ = false;
     int dbRowsRead_ = 0;
     int nextPage_ = 0;
 
-    std::vector<std::unique_ptr<Field>> fields_;  // every field ever declared or read
-    std::vector<Field*> columns_;                 // fields of the open statement, by column
-    QHash<QString, Field*> byName_;               // columns_ by lower- and upper-case name
+    std::vector<std::unique_ptr<Field>> fields_; // every field ever declared or read
+    std::vector<Field*> columns_;                // fields of the open statement, by column
+    QHash<QString, Field*> byName_;              // columns_ by lower- and upper-case name
     std::vector<std::unique_ptr<Row>> rows_;
     std::vector<std::unique_ptr<Row>> deleted_;
     std::vector<QVariant> editSnapshot_;

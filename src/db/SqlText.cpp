@@ -20,7 +20,9 @@ QString quoteLiteral(const QString& text) {
     return out;
 }
 
-QString numberLiteral(qlonglong value) { return QString::number(value); }
+QString numberLiteral(qlonglong value) {
+    return QString::number(value);
+}
 
 QString numberLiteral(double value) {
     if (!std::isfinite(value)) return QStringLiteral("NULL");
@@ -81,10 +83,14 @@ qsizetype lastTopLevelMarker(const QString& text, const QString& marker) {
     bool quoted = false;
     for (qsizetype i = pos; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == u'\'') quoted = !quoted;
-        else if (quoted) continue;
-        else if (c == u'(') ++level;
-        else if (c == u')' && --level < 0) return -1;
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u'(')
+            ++level;
+        else if (c == u')' && --level < 0)
+            return -1;
     }
     return pos;
 }
@@ -97,7 +103,9 @@ QString quoteIdentifier(const QString& name) {
 
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
 // Index just past the quoted/commented run that starts at i, or i when none.
 qsizetype skipInert(const QString& s, qsizetype i) {
@@ -128,7 +136,8 @@ qsizetype skipInert(const QString& s, qsizetype i) {
     if (c == u'$' && (i == 0 || !isNameChar(s[i - 1]))) {
         // $tag$ ... $tag$
         qsizetype j = i + 1;
-        while (j < n && (s[j].isLetterOrNumber() || s[j] == u'_') && !s[j].isDigit()) ++j;
+        while (j < n && (s[j].isLetterOrNumber() || s[j] == u'_') && !s[j].isDigit())
+            ++j;
         if (j < n && s[j] == u'$') {
             const QString tag = s.mid(i, j - i + 1);
             qsizetype end = s.indexOf(tag, j + 1);
@@ -161,7 +170,8 @@ ParsedStatement parseParameters(const QString& sql) {
             }
             const bool afterName = i > 0 && isNameChar(sql[i - 1]);
             qsizetype j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_')) ++j;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+                ++j;
             if (j > i + 1 && !afterName) {
                 const QString name = sql.mid(i + 1, j - i - 1);
                 qsizetype pos = -1;
@@ -198,7 +208,8 @@ QString firstKeyword(const QString& sql) {
         break;
     }
     qsizetype j = i;
-    while (j < n && sql[j].isLetter()) ++j;
+    while (j < n && sql[j].isLetter())
+        ++j;
     return sql.mid(i, j - i).toUpper();
 }
 
@@ -236,7 +247,8 @@ QList<Token> tokens(const QString& s) {
         }
         if (c.isLetter() || c == u'_') {
             qsizetype j = i + 1;
-            while (j < n && isNameChar(s[j])) ++j;
+            while (j < n && isNameChar(s[j]))
+                ++j;
             out.append({Token::Word, s.mid(i, j - i), i, depth});
             i = j;
             continue;
@@ -303,7 +315,8 @@ TrailingOrder trailingOrderBy(const QString& sql) {
 
 QString orderItemName(const QString& column) {
     if (column.startsWith(u'"') && column.endsWith(u'"') && column.size() >= 2)
-        return column.mid(1, column.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return column.mid(1, column.size() - 2)
+            .replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return column.toLower();
 }
 

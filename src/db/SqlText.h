@@ -46,8 +46,8 @@ qsizetype lastTopLevelMarker(const QString& text, const QString& marker);
 // ("$1"). A name used twice maps to the same position. "::" casts, text in
 // single or double quotes, dollar-quoted text and comments are left alone.
 struct ParsedStatement {
-    QString text;        // with $n in place of :name
-    QStringList names;   // position n-1 holds the name, as first written
+    QString text;      // with $n in place of :name
+    QStringList names; // position n-1 holds the name, as first written
 };
 ParsedStatement parseParameters(const QString& sql);
 

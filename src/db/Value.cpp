@@ -16,15 +16,30 @@ namespace korva::db {
 
 namespace {
 enum : Oid {
-    BOOLOID = 16, BYTEAOID = 17, CHAROID = 18, NAMEOID = 19, INT8OID = 20, INT2OID = 21,
-    INT4OID = 23, TEXTOID = 25, OIDOID = 26, FLOAT4OID = 700, FLOAT8OID = 701,
-    BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082, TIMEOID = 1083,
-    TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700
+    BOOLOID = 16,
+    BYTEAOID = 17,
+    CHAROID = 18,
+    NAMEOID = 19,
+    INT8OID = 20,
+    INT2OID = 21,
+    INT4OID = 23,
+    TEXTOID = 25,
+    OIDOID = 26,
+    FLOAT4OID = 700,
+    FLOAT8OID = 701,
+    BPCHAROID = 1042,
+    VARCHAROID = 1043,
+    DATEOID = 1082,
+    TIMEOID = 1083,
+    TIMESTAMPOID = 1114,
+    TIMESTAMPTZOID = 1184,
+    NUMERICOID = 1700
 };
 
 QVariant numberFromText(const char* t, int length) {
     const char* end = t + length;
-    if (!std::memchr(t, '.', static_cast<size_t>(length)) && !std::memchr(t, 'e', static_cast<size_t>(length))) {
+    if (!std::memchr(t, '.', static_cast<size_t>(length)) &&
+        !std::memchr(t, 'e', static_cast<size_t>(length))) {
         qlonglong v = 0;
         const auto r = std::from_chars(t, end, v);
         if (r.ec == std::errc() && r.ptr == end) return v;
@@ -46,7 +61,8 @@ int digits(const char* p, int n) {
 
 // "2026-12-15" as the server writes dates under DateStyle ISO.
 QDate dateFromText(const char* t, int length) {
-    if (length < 10 || t[4] != '-' || t[7] != '-') return QDate::fromString(QString::fromLatin1(t, length), Qt::ISODate);
+    if (length < 10 || t[4] != '-' || t[7] != '-')
+        return QDate::fromString(QString::fromLatin1(t, length), Qt::ISODate);
     return QDate(digits(t, 4), digits(t + 5, 2), digits(t + 8, 2));
 }
 
@@ -58,7 +74,8 @@ QDateTime dateTimeFromText(const char* t, int length) {
     int ms = 0;
     if (length > 20 && t[19] == '.') {
         int scale = 100;
-        for (int i = 20; i < length && t[i] >= '0' && t[i] <= '9'; ++i, scale /= 10) ms += (t[i] - '0') * scale;
+        for (int i = 20; i < length && t[i] >= '0' && t[i] <= '9'; ++i, scale /= 10)
+            ms += (t[i] - '0') * scale;
     }
     return QDateTime(date, QTime(digits(t + 11, 2), digits(t + 14, 2), digits(t + 17, 2), ms));
 }
@@ -66,24 +83,44 @@ QDateTime dateTimeFromText(const char* t, int length) {
 
 FieldType fieldTypeOf(Oid oid, int typmod) {
     switch (oid) {
-    case BOOLOID: return FieldType::Boolean;
-    case BYTEAOID: return FieldType::Blob;
-    case INT2OID: case INT4OID: case INT8OID: case OIDOID: return FieldType::Integer;
-    case FLOAT4OID: case FLOAT8OID: return FieldType::Float;
+    case BOOLOID:
+        return FieldType::Boolean;
+    case BYTEAOID:
+        return FieldType::Blob;
+    case INT2OID:
+    case INT4OID:
+    case INT8OID:
+    case OIDOID:
+        return FieldType::Integer;
+    case FLOAT4OID:
+    case FLOAT8OID:
+        return FieldType::Float;
     case NUMERICOID:
         // numeric(p,0) holds codes: whole numbers
         if (typmod >= 4 && ((typmod - 4) & 0xffff) == 0) return FieldType::Integer;
         return FieldType::Float;
-    case TEXTOID: return FieldType::Memo;
-    case CHAROID: case NAMEOID: case BPCHAROID: case VARCHAROID: return FieldType::String;
-    case DATEOID: return FieldType::Date;
-    case TIMEOID: return FieldType::Time;
-    case TIMESTAMPOID: case TIMESTAMPTZOID: return FieldType::DateTime;
-    default: return FieldType::String;
+    case TEXTOID:
+        return FieldType::Memo;
+    case CHAROID:
+    case NAMEOID:
+    case BPCHAROID:
+    case VARCHAROID:
+        return FieldType::String;
+    case DATEOID:
+        return FieldType::Date;
+    case TIMEOID:
+        return FieldType::Time;
+    case TIMESTAMPOID:
+    case TIMESTAMPTZOID:
+        return FieldType::DateTime;
+    default:
+        return FieldType::String;
     }
 }
 
-bool isLargeObject(FieldType type) { return type == FieldType::Memo || type == FieldType::Blob; }
+bool isLargeObject(FieldType type) {
+    return type == FieldType::Memo || type == FieldType::Blob;
+}
 
 BoundValue bindValue(const QVariant& value) {
     BoundValue b;
@@ -104,9 +141,15 @@ BoundValue bindValue(const QVariant& value) {
     case QMetaType::QTime:
         b.data = value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
         return b;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
         b.data = valueLiteral(value).toLatin1();
         // A fraction is a numeric: COALESCE(:x, 0) must not read it as an integer.
         if (value.typeId() != QMetaType::Bool && (b.data.contains('.') || b.data.contains('e')))
@@ -170,10 +213,12 @@ QVariant coerce(FieldType type, const QVariant& value) {
             double d = 0;
             const bool inteiro = type == FieldType::Integer;
             if (!(inteiro ? parseNumber(s, QStringLiteral(",0"), &d) : parseNumber(s, &d)))
-                throw Error(QStringLiteral("'%1' não é um valor numérico válido").arg(value.toString()));
+                throw Error(
+                    QStringLiteral("'%1' não é um valor numérico válido").arg(value.toString()));
             const bool semFracao = d == std::trunc(d) && std::fabs(d) < 9.2e18;
             if (inteiro && !semFracao)
-                throw Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(value.toString()));
+                throw Error(
+                    QStringLiteral("'%1' não é um valor inteiro válido").arg(value.toString()));
             if (semFracao && (inteiro || (!s.contains(u',') && !s.contains(u'.'))))
                 return static_cast<qlonglong>(d);
             return d;

@@ -10,15 +10,15 @@ namespace korva::db {
 
 enum class FieldType {
     Unknown,
-    String,   // varchar, char, name
-    Memo,     // text: the suite's large texts
-    Integer,  // int2/int4/int8 and numeric without decimals
-    Float,    // numeric with decimals, float4/float8
+    String,  // varchar, char, name
+    Memo,    // text: the suite's large texts
+    Integer, // int2/int4/int8 and numeric without decimals
+    Float,   // numeric with decimals, float4/float8
     Boolean,
     Date,
     DateTime, // timestamp, timestamptz
     Time,
-    Blob      // bytea
+    Blob // bytea
 };
 
 FieldType fieldTypeOf(Oid oid, int typmod);

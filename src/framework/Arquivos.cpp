@@ -55,7 +55,8 @@ QString nomeSeguro(const QString& nome, const QString& extensao) {
     QString limpo;
     for (const QChar c : base)
         if (!c.isNull() && c.category() != QChar::Other_Control && c != u':') limpo += c;
-    while (limpo.startsWith(u'.')) limpo.remove(0, 1);
+    while (limpo.startsWith(u'.'))
+        limpo.remove(0, 1);
     limpo = limpo.trimmed();
     const QString sufixo = extensao.startsWith(u'.') ? extensao : u'.' + extensao;
     if (limpo.isEmpty() || limpo.compare(sufixo, Qt::CaseInsensitive) == 0)
@@ -65,21 +66,20 @@ QString nomeSeguro(const QString& nome, const QString& extensao) {
 }
 
 QString pastaTemporariaPrivada() {
-    auto pasta = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korva-XXXXXX"));
+    auto pasta =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korva-XXXXXX"));
     if (!pasta->isValid())
         throw db::Error(QStringLiteral("Não foi possível criar a pasta temporária: ") +
                         pasta->errorString());
     // Created 0700 already; said again so that no umask or platform widens it.
-    QFile::setPermissions(pasta->path(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(pasta->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString caminho = pasta->path();
     pastas().push_back(std::move(pasta));
     return caminho;
 }
 
 QString gravaTemporario(const QByteArray& dados, const QString& nome, const QString& extensao) {
-    const QString caminho =
-        pastaTemporariaPrivada() + u'/' + nomeSeguro(nome, extensao);
+    const QString caminho = pastaTemporariaPrivada() + u'/' + nomeSeguro(nome, extensao);
     gravaArquivo(caminho, dados);
     return caminho;
 }

@@ -7,9 +7,9 @@
 #include "Mensagens.h"
 #include "Restricoes.h"
 #include "SubLista.h"
-#include "db/Leituras.h"
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/Leituras.h"
 #include "db/Query.h"
 
 #include <QAction>
@@ -34,7 +34,8 @@ bool editando(const db::Query* q) {
 
 } // namespace
 
-TF_DetailGrid2::TF_DetailGrid2(QWidget* owner) : TF_DetailGrid2(owner, Geracao::G2) {}
+TF_DetailGrid2::TF_DetailGrid2(QWidget* owner) : TF_DetailGrid2(owner, Geracao::G2) {
+}
 
 TF_DetailGrid2::TF_DetailGrid2(QWidget* owner, Geracao geracao)
     : JanelaComBarra(owner, ModoEnter::ColunaDaGradeOuLinhaDoMemo), geracao_(geracao) {
@@ -75,7 +76,8 @@ void TF_DetailGrid2::montaJanela() {
         removeAction(a);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowTitleHint);
 }
 
 void TF_DetailGrid2::ligaBotoes() {
@@ -89,7 +91,8 @@ void TF_DetailGrid2::retraduz() {
     B_Novo->setText(tr("&Novo"));
     B_Grava->setText(tr("&Grava"));
     B_Sair->setText(tr("&Sair"));
-    B_Novo->setToolTip(g2 ? tr("Grava e insere um novo registro") : tr("Gravar e inserir um registro"));
+    B_Novo->setToolTip(g2 ? tr("Grava e insere um novo registro")
+                          : tr("Gravar e inserir um registro"));
     B_Grava->setToolTip(g2 ? tr("Grava e fecha a tela") : tr("Gravar e fechar a tela"));
     B_Sair->setToolTip(g2 ? tr("Fechar a tela") : tr("Fechar a janela"));
     Novo1->setText(tr("&Novo"));
@@ -100,12 +103,17 @@ void TF_DetailGrid2::retraduz() {
     Exclui1->setText(tr("&Exclui"));
 }
 
-QString TF_DetailGrid2::IDS_0() const { return tr("Deseja excluir registro?"); }
-QString TF_DetailGrid2::IDS_1() const { return tr("Dados alterados. Deseja gravar o registro?"); }
+QString TF_DetailGrid2::IDS_0() const {
+    return tr("Deseja excluir registro?");
+}
+QString TF_DetailGrid2::IDS_1() const {
+    return tr("Dados alterados. Deseja gravar o registro?");
+}
 
 void TF_DetailGrid2::changeEvent(QEvent* e) {
     if (e->type() == QEvent::LanguageChange) retraduz();
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) guard([this] { FormActivate(); });
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        guard([this] { FormActivate(); });
     QDialog::changeEvent(e);
 }
 
@@ -118,7 +126,8 @@ void TF_DetailGrid2::FormCreate() {
 
 void TF_DetailGrid2::FormShow() {
     if (!FirstTabField) return;
-    if (FirstTabField->isEnabled() && FirstTabField->isVisible() && FirstTabField->focusPolicy() != Qt::NoFocus)
+    if (FirstTabField->isEnabled() && FirstTabField->isVisible() &&
+        FirstTabField->focusPolicy() != Qt::NoFocus)
         FirstTabField->setFocus();
 }
 
@@ -154,7 +163,8 @@ void TF_DetailGrid2::tornaSomenteLeitura() {
         s.SavedObject = o;
         // Qt's own helpers (tool bar extension button, the actions that hold
         // tool bar widgets) follow the buttons themselves.
-        if (o->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QWidgetAction*>(o)) continue;
+        if (o->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QWidgetAction*>(o))
+            continue;
         if (qobject_cast<SubLista*>(o->parent()) && !qobject_cast<DBGrid*>(o)) continue;
         if (auto* b = qobject_cast<QToolButton*>(o); b && b != B_Sair) {
             s.SavedClass = QStringLiteral("TSpeedButton");
@@ -249,8 +259,10 @@ void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
     leRestricoes();
     // Rights may have changed since a view-only opening: an opening that may
     // update gets its buttons back, not only its show handler.
-    if (!NO_Update) restauraEstados();
-    else if (!OnShow && showSalvo_) OnShow = *showSalvo_;
+    if (!NO_Update)
+        restauraEstados();
+    else if (!OnShow && showSalvo_)
+        OnShow = *showSalvo_;
     SaveObjectsNow = NO_Update;
     Altera();
     abreEditando(MTable);
@@ -258,9 +270,12 @@ void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
 
 void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {
     MainTable = &MTable;
-    const bool antes[] = {B_Grava->isEnabled(), B_Novo->isEnabled(), Grava1->isEnabled(), Novo1->isEnabled()};
-    for (auto* b : {B_Grava, B_Novo}) b->setEnabled(false);
-    for (auto* a : {Grava1, Novo1}) a->setEnabled(false);
+    const bool antes[] = {B_Grava->isEnabled(), B_Novo->isEnabled(), Grava1->isEnabled(),
+                          Novo1->isEnabled()};
+    for (auto* b : {B_Grava, B_Novo})
+        b->setEnabled(false);
+    for (auto* a : {Grava1, Novo1})
+        a->setEnabled(false);
     struct Devolve {
         TF_DetailGrid2* j;
         const bool* antes;
@@ -277,8 +292,8 @@ void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
-    if (mostraMensagem(IDS_0(), tr("Confirmação"), Icone::Pergunta, QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
+    if (mostraMensagem(IDS_0(), tr("Confirmação"), Icone::Pergunta,
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     excluiConfirmado(MTable);
 }
@@ -287,7 +302,8 @@ void TF_DetailGrid2::excluiConfirmado(db::Query& MTable) {
     MainTable = &MTable;
     db::Database& db = bancoDe(MainTable);
     if (korva::ui::leRestricoes(db).NO_Delete) {
-        mostraMensagem(tr("Usuário sem permissão para excluir registros."), tr("Atenção"), Icone::Aviso);
+        mostraMensagem(tr("Usuário sem permissão para excluir registros."), tr("Atenção"),
+                       Icone::Aviso);
         throw db::SilentAbort();
     }
     emTransacao(
@@ -323,7 +339,8 @@ void TF_DetailGrid2::emTransacao(db::Database& db, const std::function<void()>& 
 void TF_DetailGrid2::Novo() {
     if (!MainTable) return;
     if (NO_Insert) {
-        mostraMensagem(tr("Usuário sem permissão para incluir registros."), tr("Atenção"), Icone::Aviso);
+        mostraMensagem(tr("Usuário sem permissão para incluir registros."), tr("Atenção"),
+                       Icone::Aviso);
         throw db::SilentAbort();
     }
     MainTable->insert();
@@ -341,11 +358,13 @@ void TF_DetailGrid2::verificaDireitoDeGravar() const {
     const bool inserindo = MainTable->state() == db::DataSetState::Insert ||
                            MainTable->updateStatus() == db::UpdateStatus::Inserted;
     if (inserindo && NO_Insert) {
-        mostraMensagem(tr("Usuário sem permissão para incluir registros."), tr("Atenção"), Icone::Aviso);
+        mostraMensagem(tr("Usuário sem permissão para incluir registros."), tr("Atenção"),
+                       Icone::Aviso);
         throw db::SilentAbort();
     }
     if (!inserindo && NO_Update && (editando(MainTable) || MainTable->updatesPending())) {
-        mostraMensagem(tr("Usuário sem permissão para alterar registros."), tr("Atenção"), Icone::Aviso);
+        mostraMensagem(tr("Usuário sem permissão para alterar registros."), tr("Atenção"),
+                       Icone::Aviso);
         throw db::SilentAbort();
     }
 }
@@ -377,7 +396,8 @@ void TF_DetailGrid2::executaSaidaDoEdit(QWidget* focado, bool devolveFoco) {
         bool devolveFoco;
         ~Religa() {
             if (edit) edit->OnExit = regra;
-            if (devolveFoco && focado && focado->isEnabled() && focado->isVisible()) focado->setFocus();
+            if (devolveFoco && focado && focado->isEnabled() && focado->isVisible())
+                focado->setFocus();
         }
     } religa{edit, focado, regra, devolveFoco};
     // Leaving the control writes its text into the field; the rule, detached,
@@ -408,7 +428,9 @@ void TF_DetailGrid2::B_GravaClick() {
     close();
 }
 
-void TF_DetailGrid2::B_SairClick() { close(); }
+void TF_DetailGrid2::B_SairClick() {
+    close();
+}
 
 bool TF_DetailGrid2::perguntaGravar() {
     if (!MainTable || NO_Update || !MainTable->cachedUpdates) return true;
@@ -423,7 +445,9 @@ bool TF_DetailGrid2::perguntaGravar() {
     return false;
 }
 
-bool TF_DetailGrid2::FormClose() { return perguntaGravar(); }
+bool TF_DetailGrid2::FormClose() {
+    return perguntaGravar();
+}
 
 void TF_DetailGrid2::closeEvent(QCloseEvent* e) {
     bool fecha = true;

@@ -15,7 +15,7 @@ class QToolButton;
 namespace korva::db {
 class Database;
 class Query;
-}
+} // namespace korva::db
 
 namespace korva::ui {
 
@@ -67,7 +67,9 @@ public:
     // Buttons, menu items and grids a view-only opening changed; the show
     // handler it detached is kept apart (the original's entry 0).
     QList<TSavedObject> SavedObjects;
-    int SavedObjectsCount() const { return static_cast<int>(SavedObjects.size()) + (showSalvo_ ? 1 : 0); }
+    int SavedObjectsCount() const {
+        return static_cast<int>(SavedObjects.size()) + (showSalvo_ ? 1 : 0);
+    }
     std::function<void(bool exclusao)> OnCommit;
     std::function<void()> OnCancel;
     // The show handler; a view-only opening detaches it until the next opening.

@@ -24,10 +24,12 @@ void TF_DetailGrid5::FormCreate() {
 }
 
 void TF_DetailGrid5::FormShow() {
-    if (FirstTabField && FirstTabField->isEnabled() && FirstTabField->isVisible()) FirstTabField->setFocus();
+    if (FirstTabField && FirstTabField->isEnabled() && FirstTabField->isVisible())
+        FirstTabField->setFocus();
 }
 
-void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, QMessageBox::StandardButton Retorno) {
+void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta,
+                                    QMessageBox::StandardButton Retorno) {
     const auto resposta = Pergunta ? mostraMensagem(IDS_0(), tr("Confirmação"), Icone::Pergunta,
                                                     QMessageBox::Yes | QMessageBox::No)
                                    : Retorno;
@@ -43,7 +45,8 @@ void TF_DetailGrid5::ExecutaOnExit() {
 
 bool TF_DetailGrid5::FormClose() {
     if (MainTable && !NO_Update &&
-        (MainTable->state() == db::DataSetState::Edit || MainTable->state() == db::DataSetState::Insert))
+        (MainTable->state() == db::DataSetState::Edit ||
+         MainTable->state() == db::DataSetState::Insert))
         ExecutaOnExit();
     return perguntaGravar();
 }
@@ -64,8 +67,10 @@ void TF_DetailGrid5::CliqueTitulo(DBGrid* grade, int coluna) {
             break;
         }
     }
-    if (marca >= 1) linhas.erase(linhas.begin() + marca, linhas.end());
-    else linhas << QStringLiteral("/* Clausula WHERE */");
+    if (marca >= 1)
+        linhas.erase(linhas.begin() + marca, linhas.end());
+    else
+        linhas << QStringLiteral("/* Clausula WHERE */");
     linhas << QStringLiteral("/* Clausula ORDER BY */")
            << QStringLiteral("ORDER BY ") + db::quoteIdentifier(campo->fieldName());
     q.open();

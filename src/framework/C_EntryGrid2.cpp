@@ -6,8 +6,8 @@
 #include "Guard.h"
 #include "ListaCompleta.h"
 #include "Restricoes.h"
-#include "db/Query.h"
 #include "db/Database.h"
+#include "db/Query.h"
 #include "db/SqlText.h"
 
 #include <QAction>
@@ -28,25 +28,37 @@ struct TF_EntryGrid2::ResultadoFiltro {
 // Enter moves to the next control, whatever control has the focus.
 TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : JanelaComBarra(owner, ModoEnter::ProximoControle) {
     setObjectName(QStringLiteral("F_EntryGrid2"));
-    B_Novo = criaBotao(ToolBar1, "B_Novo", QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));
-    B_Altera = criaBotao(ToolBar1, "B_Altera", QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"));
-    B_Exclui = criaBotao(ToolBar1, "B_Exclui", QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
-    B_Filtro = criaBotao(ToolBar1, "B_Filtro", QStringLiteral("&Filtro"), QStringLiteral("Filtra os dados"));
-    B_Print = criaBotao(ToolBar1, "B_Print", QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"));
-    B_Sair = criaBotao(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_Novo = criaBotao(ToolBar1, "B_Novo", QStringLiteral("&Novo"),
+                       QStringLiteral("Cria um novo registro"));
+    B_Altera = criaBotao(ToolBar1, "B_Altera", QStringLiteral("&Altera"),
+                         QStringLiteral("Altera o registro corrente"));
+    B_Exclui = criaBotao(ToolBar1, "B_Exclui", QStringLiteral("&Exclui"),
+                         QStringLiteral("Exclui o registro corrente"));
+    B_Filtro = criaBotao(ToolBar1, "B_Filtro", QStringLiteral("&Filtro"),
+                         QStringLiteral("Filtra os dados"));
+    B_Print = criaBotao(ToolBar1, "B_Print", QStringLiteral("&Imprime"),
+                        QStringLiteral("Imprime relatório de conferência"));
+    B_Sair =
+        criaBotao(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
     cabeLegendas(B_Altera, {QStringLiteral("&Altera"), QStringLiteral("&Visualiza")});
     B_Print->setEnabled(false);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Novo1 = criaItem(this, PopupMenu1, "Novo1", QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), B_Novo);
-    Altera1 = criaItem(this, PopupMenu1, "Altera1", QStringLiteral("&Altera"), QKeySequence(Qt::ALT | Qt::Key_Return), B_Altera);
-    Exclui1 = criaItem(this, PopupMenu1, "Exclui1", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui);
+    Novo1 = criaItem(this, PopupMenu1, "Novo1", QStringLiteral("&Novo"),
+                     QKeySequence(Qt::Key_Insert), B_Novo);
+    Altera1 = criaItem(this, PopupMenu1, "Altera1", QStringLiteral("&Altera"),
+                       QKeySequence(Qt::ALT | Qt::Key_Return), B_Altera);
+    Exclui1 = criaItem(this, PopupMenu1, "Exclui1", QStringLiteral("&Exclui"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui);
     PopupMenu1->addSeparator();
-    Filtro1 = criaItem(this, PopupMenu1, "Filtro1", QStringLiteral("&Filtro"), QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
-    Imprime1 = criaItem(this, PopupMenu1, "Imprime1", QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
+    Filtro1 = criaItem(this, PopupMenu1, "Filtro1", QStringLiteral("&Filtro"),
+                       QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
+    Imprime1 = criaItem(this, PopupMenu1, "Imprime1", QStringLiteral("&Imprime"),
+                        QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
     PopupMenu1->addSeparator();
-    Sair1 = criaItem(this, PopupMenu1, "Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
+    Sair1 = criaItem(this, PopupMenu1, "Sair1", QStringLiteral("&Sair"),
+                     QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
     PopupMenu1->addSeparator();
     Permisses1 = criaItem(this, PopupMenu1, "Permisses1", QStringLiteral("Permissões"), {});
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -59,14 +71,16 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : JanelaComBarra(owner, ModoEnter::
     aoClicar(B_Filtro, [this] { B_FiltroClick(); });
     aoClicar(B_Print, [this] { B_PrintClick(); });
     aoClicar(B_Sair, [this] { B_SairClick(); });
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
 }
 
 TF_EntryGrid2::~TF_EntryGrid2() {
     guard([this] { FormDestroy(); });
 }
 
-void TF_EntryGrid2::FormCreate() {}
+void TF_EntryGrid2::FormCreate() {
+}
 
 void TF_EntryGrid2::showEvent(QShowEvent* e) {
     JanelaComBarra::showEvent(e);
@@ -95,10 +109,15 @@ void TF_EntryGrid2::FormDestroy() {
     if (MainTable) MainTable->close();
 }
 
-void TF_EntryGrid2::B_NovoClick() {}
-void TF_EntryGrid2::B_AlteraClick() {}
-void TF_EntryGrid2::B_ExcluiClick() {}
-void TF_EntryGrid2::B_SairClick() { close(); }
+void TF_EntryGrid2::B_NovoClick() {
+}
+void TF_EntryGrid2::B_AlteraClick() {
+}
+void TF_EntryGrid2::B_ExcluiClick() {
+}
+void TF_EntryGrid2::B_SairClick() {
+    close();
+}
 
 // The listing lives for one preview and is freed when the preview closes.
 void TF_EntryGrid2::B_PrintClick() {
@@ -112,9 +131,13 @@ void TF_EntryGrid2::B_PrintClick() {
 
 // ---- filter ----------------------------------------------------------------
 
-void TF_EntryGrid2::B_FiltroClick() { executaFiltro(false, ULTIMA_CONDICAO_EXTRA); }
+void TF_EntryGrid2::B_FiltroClick() {
+    executaFiltro(false, ULTIMA_CONDICAO_EXTRA);
+}
 
-void TF_EntryGrid2::AplicaFiltro(const QString& Condicao) { executaFiltro(true, Condicao); }
+void TF_EntryGrid2::AplicaFiltro(const QString& Condicao) {
+    executaFiltro(true, Condicao);
+}
 
 void TF_EntryGrid2::executaFiltro(bool oculto, const QString& condicao) {
     if (!MainTableFiltro) return;
@@ -214,7 +237,8 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
     nova.open();
     if (nova.isEmpty()) return;
     QVariantList valores;
-    for (int c = 0; c < nova.fieldCount(); ++c) valores << nova.field(c).value();
+    for (int c = 0; c < nova.fieldCount(); ++c)
+        valores << nova.field(c).value();
     MainTable->overwriteCurrentRow(valores);
 }
 
@@ -233,14 +257,18 @@ void ordenaPorColuna(DBGrid* grade, int coluna, bool alterna) {
     QString texto = q.statementText();
     QString direcao;
     if (alterna) {
-        direcao = texto.contains(QStringLiteral("ORDER BY ") + nome + QStringLiteral(" ASC /* ORDER ASC */"))
+        direcao = texto.contains(QStringLiteral("ORDER BY ") + nome +
+                                 QStringLiteral(" ASC /* ORDER ASC */"))
                       ? QStringLiteral(" DESC /* ORDER DESC */")
                       : QStringLiteral(" ASC /* ORDER ASC */");
     }
     // The last marker: a filtered statement carries the base's own inside it.
-    const qsizetype marca = db::lastTopLevelMarker(texto, QStringLiteral("/* Clausula ORDER BY */"));
-    if (marca >= 0) texto.truncate(marca);
-    else texto = QStringLiteral("SELECT * FROM (") + texto + QStringLiteral(") X");
+    const qsizetype marca =
+        db::lastTopLevelMarker(texto, QStringLiteral("/* Clausula ORDER BY */"));
+    if (marca >= 0)
+        texto.truncate(marca);
+    else
+        texto = QStringLiteral("SELECT * FROM (") + texto + QStringLiteral(") X");
     if (!texto.endsWith(u'\n')) texto += u'\n';
     // The pages complete the order with the list's key (db::Query).
     texto += QStringLiteral("/* Clausula ORDER BY */\nORDER BY ") + nome + direcao;
@@ -257,6 +285,8 @@ void TF_EntryGrid2::OnCliqueTitulo(DBGrid* grade, int coluna) {
         ULTIMO_ORDER_BY_Filtro = db::quoteIdentifier(campo->fieldName());
 }
 
-void OrdenaColuna(DBGrid* grade, int coluna) { ordenaPorColuna(grade, coluna, false); }
+void OrdenaColuna(DBGrid* grade, int coluna) {
+    ordenaPorColuna(grade, coluna, false);
+}
 
 } // namespace korva::ui

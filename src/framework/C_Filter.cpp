@@ -27,7 +27,8 @@ void centraNaTela(QWidget* janela) {
 // ---- DialogoParametros ------------------------------------------------------
 
 DialogoParametros::DialogoParametros(QWidget* parent, bool memoNovaLinha)
-    : JanelaComBarra(parent, memoNovaLinha ? ModoEnter::ColunaDaGradeOuLinhaDoMemo : ModoEnter::ColunaDaGrade) {
+    : JanelaComBarra(parent, memoNovaLinha ? ModoEnter::ColunaDaGradeOuLinhaDoMemo
+                                           : ModoEnter::ColunaDaGrade) {
     CorpoLayout = new QVBoxLayout(Corpo);
 }
 

@@ -576,8 +576,10 @@ void TF_FiltroGlobal::B_OKClick() {
                     clausulaOrdem;
 
     executaTeste(teste);
-    if (isVisible()) accept();
-    else setResult(QDialog::Accepted);
+    if (isVisible())
+        accept();
+    else
+        setResult(QDialog::Accepted);
 }
 
 void TF_FiltroGlobal::B_CancelaClick() {

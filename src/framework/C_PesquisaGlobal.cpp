@@ -21,7 +21,6 @@
 
 namespace korva::ui {
 
-
 // ---- common frame --------------------------------------------------------------
 
 JanelaPesquisa::JanelaPesquisa(db::Database& database, QWidget* parent) : QDialog(parent) {

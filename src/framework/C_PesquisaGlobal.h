@@ -21,7 +21,6 @@ class Database;
 
 namespace korva::ui {
 
-
 // What the shared lookup dialogs have in common: the white tool bar with OK
 // and Cancel, the read-only grid over a query on the session database, the
 // search panel the dialogs fill, and the grid's context menu.

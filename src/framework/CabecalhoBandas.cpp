@@ -27,17 +27,19 @@ void CabecalhoBandas::setBandas(QList<Banda> bandas) {
 }
 
 QSize CabecalhoBandas::sizeHint() const {
-    return {QWidget::sizeHint().width(), grade_ ? grade_->horizontalHeader()->sizeHint().height()
-                                                : fontMetrics().height() + 6};
+    return {QWidget::sizeHint().width(),
+            grade_ ? grade_->horizontalHeader()->sizeHint().height() : fontMetrics().height() + 6};
 }
 
 QRect CabecalhoBandas::retanguloDaBanda(int banda) const {
     if (!grade_ || banda < 0 || banda >= bandas_.size()) return {};
     int primeira = 0;
-    for (int i = 0; i < banda; ++i) primeira += bandas_.at(i).colunas;
+    for (int i = 0; i < banda; ++i)
+        primeira += bandas_.at(i).colunas;
     int inicio = -1;
     int fim = -1;
-    for (int c = primeira; c < primeira + bandas_.at(banda).colunas && c < grade_->model()->columnCount(); ++c) {
+    for (int c = primeira;
+         c < primeira + bandas_.at(banda).colunas && c < grade_->model()->columnCount(); ++c) {
         if (grade_->isColumnHidden(c) || grade_->columnWidth(c) == 0) continue;
         const int x = grade_->columnViewportPosition(c);
         if (inicio < 0 || x < inicio) inicio = x;

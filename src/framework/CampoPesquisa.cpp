@@ -5,8 +5,8 @@
 #include "C_PesquisaGlobal5.h"
 #include "DBControls.h"
 #include "Guard.h"
-#include "db/Leituras.h"
 #include "db/Errors.h"
+#include "db/Leituras.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -85,7 +85,9 @@ QVariant abrePesquisa(const BuscaPesquisa& busca) {
     return {};
 }
 
-QVariant CampoPesquisa::abreDialogo() const { return abrePesquisa(busca); }
+QVariant CampoPesquisa::abreDialogo() const {
+    return abrePesquisa(busca);
+}
 
 void CampoPesquisa::botaoClick() {
     if (!edit_) return;
@@ -116,7 +118,8 @@ QList<db::Field*> CampoPesquisa::destinos(db::Query& q) const {
     QList<db::Field*> campos;
     const ValidacaoPesquisa& v = *validacao;
     if (!v.colunas.isEmpty()) {
-        for (const QString& nome : v.camposDestino) campos << &q.fieldByName(nome);
+        for (const QString& nome : v.camposDestino)
+            campos << &q.fieldByName(nome);
     } else if (!v.campoDescricao.isEmpty()) {
         campos << &q.fieldByName(v.campoDescricao);
     }
@@ -133,7 +136,8 @@ void CampoPesquisa::Exit(QObject*) {
     const QList<db::Field*> saidas = destinos(q);
     if (v.ignoraZero && vazioOuZero(valor)) {
         if (v.limpaSeVazio)
-            for (db::Field* f : saidas) escreve(*f, QVariant());
+            for (db::Field* f : saidas)
+                escreve(*f, QVariant());
         return;
     }
 
@@ -141,21 +145,22 @@ void CampoPesquisa::Exit(QObject*) {
     QVariantList lidos;
     if (!v.colunas.isEmpty()) {
         const auto linha = db::RetornaValoresCampos(*q.database(), v.tabela, v.colunas,
-                                                        v.campoChave, valor, condicao);
+                                                    v.campoChave, valor, condicao);
         if (linha) {
             for (const db::CampoLido& c : linha->campos())
                 lidos << (c.texto.isEmpty() ? QVariant() : QVariant(c.texto));
         }
     } else {
-        const QVariant lido = db::RetornaValorCampo(*q.database(), v.tabela, v.campo,
-                                                        v.campoChave, valor, condicao);
+        const QVariant lido =
+            db::RetornaValorCampo(*q.database(), v.tabela, v.campo, v.campoChave, valor, condicao);
         if (!lido.isNull() && !lido.toString().isEmpty()) lidos << lido;
     }
     const bool encontrado = !lidos.isEmpty();
 
     if (!encontrado && !v.mensagem.isEmpty()) {
         mostraMensagem(v.mensagem, v.titulo.isEmpty() ? tituloDoTipo(v.icone) : v.titulo, v.icone);
-        for (db::Field* f : saidas) escreve(*f, QVariant());
+        for (db::Field* f : saidas)
+            escreve(*f, QVariant());
         edit_->setFocus();
         if (v.verificacao == Verificacao::Branda) return;
         if (v.limpaCodigo) escreve(*codigo, QVariant());

@@ -22,7 +22,6 @@ class Query;
 
 namespace korva::ui {
 
-
 // Which shared dialog a search button opens.
 enum class DialogoPesquisa { Global, Global2, Global5 };
 

@@ -1,9 +1,9 @@
 #include "CampoPesquisaLivre.h"
 
 #include "Guard.h"
-#include "db/Leituras.h"
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/Leituras.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -168,7 +168,8 @@ QVariant DBCalcEdit::valorPendente() const {
     if (casas_ >= 0) {
         // Rounded as shown (half away from zero on the decimal digits), not on
         // the binary value: 2,675 keeps 2,68.
-        const QString mascara = casas_ > 0 ? QStringLiteral("0.") + QString(casas_, u'0') : QStringLiteral("0");
+        const QString mascara =
+            casas_ > 0 ? QStringLiteral("0.") + QString(casas_, u'0') : QStringLiteral("0");
         db::parseNumber(db::formatNumber(valor, mascara), &valor);
     }
     return valor;

@@ -206,12 +206,14 @@ void DBGrid::setEstiloLinha(std::function<void(int, EstiloLinha&)> estilo) {
 }
 
 void DBGrid::setSelecaoMultipla(bool multipla) {
-    setSelectionMode(multipla ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setSelectionMode(multipla ? QAbstractItemView::ExtendedSelection
+                              : QAbstractItemView::SingleSelection);
 }
 
 QList<int> DBGrid::linhasSelecionadas() const {
     QList<int> linhas;
-    for (const QModelIndex& i : selectionModel()->selectedRows()) linhas << i.row();
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        linhas << i.row();
     std::sort(linhas.begin(), linhas.end());
     return linhas;
 }
@@ -242,7 +244,8 @@ QVariantList DBGrid::valoresSelecionados(const QString& campo) const {
     db::Query* q = query();
     if (!q || !q->active()) return valores;
     const int coluna = q->fieldByName(campo).index();
-    for (int linha : linhasSelecionadas()) valores << q->valueAt(linha, coluna);
+    for (int linha : linhasSelecionadas())
+        valores << q->valueAt(linha, coluna);
     return valores;
 }
 
@@ -255,7 +258,8 @@ void DBGrid::setColunaMarca(const QString& campo) {
 QList<int> DBGrid::linhasMarcadas() const {
     QList<int> linhas;
     // Rows not fetched yet carry their marks in their values.
-    if (db::Query* q = query(); q && q->active() && !leListaCompleta(*q, window())) throw db::SilentAbort();
+    if (db::Query* q = query(); q && q->active() && !leListaCompleta(*q, window()))
+        throw db::SilentAbort();
     for (int linha = 0; linha < modelo_->rowCount(); ++linha)
         if (modelo_->marcada(linha)) linhas << linha;
     return linhas;
@@ -272,9 +276,15 @@ void DBGrid::remarcaTodas(const std::function<bool(bool)>& novoValor) {
         modelo_->marca(linha, novoValor(modelo_->marcada(linha)));
 }
 
-void DBGrid::marcaTodas() { remarcaTodas([](bool) { return true; }); }
-void DBGrid::desmarcaTodas() { remarcaTodas([](bool) { return false; }); }
-void DBGrid::inverteMarcas() { remarcaTodas([](bool marcada) { return !marcada; }); }
+void DBGrid::marcaTodas() {
+    remarcaTodas([](bool) { return true; });
+}
+void DBGrid::desmarcaTodas() {
+    remarcaTodas([](bool) { return false; });
+}
+void DBGrid::inverteMarcas() {
+    remarcaTodas([](bool marcada) { return !marcada; });
+}
 
 void DBGrid::setColunaMemo(const QString& campo, bool somenteLeitura) {
     modelo_->memos.insert(campo.toUpper(), ColunaMemo{somenteLeitura});
@@ -287,17 +297,19 @@ bool DBGrid::editaMemoAtual() {
     db::Field* campo = memo ? modelo_->campo(atual.column()) : nullptr;
     if (!campo) return false;
     const bool somenteLeitura = readOnly_ || memo->somenteLeitura;
-    const QString titulo = modelo_->headerData(atual.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString titulo =
+        modelo_->headerData(atual.column(), Qt::Horizontal, Qt::DisplayRole).toString();
     const QString texto = query()->valueAt(atual.row(), campo->index()).toString();
     const auto novo = editaMemo(this, titulo, texto, somenteLeitura);
     // The modal run may have closed or reopened the query meanwhile.
     campo = modelo_->campo(atual.column());
-    if (novo && campo && atual.row() < modelo_->rowCount()) gravaNaLinha(*campo, atual.row(), *novo);
+    if (novo && campo && atual.row() < modelo_->rowCount())
+        gravaNaLinha(*campo, atual.row(), *novo);
     return true;
 }
 
-void DBGrid::setColunaMarcado(const QString& campo, const QVariant& marcado, const QVariant& desmarcado,
-                              bool somenteLeitura) {
+void DBGrid::setColunaMarcado(const QString& campo, const QVariant& marcado,
+                              const QVariant& desmarcado, bool somenteLeitura) {
     modelo_->marcados.insert(campo.toUpper(), ColunaMarcado{marcado, desmarcado, somenteLeitura});
     viewport()->update();
 }
@@ -315,7 +327,8 @@ void DBGrid::linhaDaQueryMudou() {
 
 void DBGrid::linhaDoGridMudou(const QModelIndex& atual) {
     db::Query* q = query();
-    if (!q || sincronizando_ || modelo_->removendoLinhas() || !atual.isValid() || !q->active()) return;
+    if (!q || sincronizando_ || modelo_->removendoLinhas() || !atual.isValid() || !q->active())
+        return;
     if (atual.row() == q->recNo()) return;
     sincronizando_ = true;
     const bool ok = guard([&] { q->moveTo(atual.row()); });
@@ -332,9 +345,11 @@ void DBGrid::proximaColuna() {
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* e) {
-    const bool tecla = e->key() == Qt::Key_F2 || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool tecla =
+        e->key() == Qt::Key_F2 || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool semModificador = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (tecla && semModificador && currentIndex().isValid() && modelo_->memoDaColuna(currentIndex().column())) {
+    if (tecla && semModificador && currentIndex().isValid() &&
+        modelo_->memoDaColuna(currentIndex().column())) {
         e->accept();
         guard([this] { editaMemoAtual(); });
         return;

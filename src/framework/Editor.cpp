@@ -29,7 +29,8 @@ std::pair<QTabWidget*, int> achaPagina(QWidget* janela, const QString& nome) {
 // page controls all end on the right page.
 void mostraPaginasDe(QWidget* w, QWidget* janela) {
     for (QWidget* p = w; p && p != janela; p = p->parentWidget()) {
-        auto* abas = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+        auto* abas = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget()
+                                                                 : nullptr);
         if (abas && abas->indexOf(p) >= 0) abas->setCurrentWidget(p);
     }
 }
@@ -37,7 +38,8 @@ void mostraPaginasDe(QWidget* w, QWidget* janela) {
 } // namespace
 
 EditorDeRegistro::~EditorDeRegistro() {
-    for (auto& lista : editores()) lista.removeAll(this);
+    for (auto& lista : editores())
+        lista.removeAll(this);
 }
 
 void EditorDeJanela::focaCampo(const QString& campo) {
@@ -57,7 +59,9 @@ void EditorDeJanela::selecionaPagina(const QString& nome) {
     if (auto [abas, i] = achaPagina(janela_, nome); abas) abas->setCurrentIndex(i);
 }
 
-bool EditorDeJanela::estaVisivel() const { return janela_ && janela_->isVisible(); }
+bool EditorDeJanela::estaVisivel() const {
+    return janela_ && janela_->isVisible();
+}
 
 bool EditorDeJanela::paginaVisivel(const QString& nome) const {
     auto [abas, i] = achaPagina(janela_, nome);
@@ -90,6 +94,8 @@ EscopoEditor::EscopoEditor(QWidget* janela, const db::Query& q) : q_(q), editor_
     registraEditor(q_, editor_);
 }
 
-EscopoEditor::~EscopoEditor() { removeEditor(q_, editor_); }
+EscopoEditor::~EscopoEditor() {
+    removeEditor(q_, editor_);
+}
 
 } // namespace korva::ui

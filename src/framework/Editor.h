@@ -19,14 +19,18 @@ public:
     virtual void focaCampo(const QString& campo) { (void)campo; }
     virtual void selecionaPagina(const QString& nome) { (void)nome; }
     virtual bool estaVisivel() const { return false; }
-    virtual bool paginaVisivel(const QString& nome) const { (void)nome; return false; }
+    virtual bool paginaVisivel(const QString& nome) const {
+        (void)nome;
+        return false;
+    }
 };
 
 // The editor of a window: controls bound to the dataset by field name, pages of
 // its tab widgets by objectName.
 class EditorDeJanela : public EditorDeRegistro {
 public:
-    EditorDeJanela(QWidget* janela, const db::Query* dataset) : janela_(janela), dataset_(dataset) {}
+    EditorDeJanela(QWidget* janela, const db::Query* dataset)
+        : janela_(janela), dataset_(dataset) {}
     void focaCampo(const QString& campo) override;
     void selecionaPagina(const QString& nome) override;
     bool estaVisivel() const override;

@@ -21,7 +21,8 @@ QPushButton* botao(QWidget* pai, QHBoxLayout* linha, const char* nome, const QSt
 
 } // namespace
 
-EditorMemo::EditorMemo(QWidget* pai, const QString& titulo, const QString& texto, bool somenteLeitura)
+EditorMemo::EditorMemo(QWidget* pai, const QString& titulo, const QString& texto,
+                       bool somenteLeitura)
     : QDialog(pai), Memo(new QPlainTextEdit(this)), somenteLeitura_(somenteLeitura) {
     setObjectName(QStringLiteral("EditorMemo"));
     setWindowTitle(titulo);
@@ -48,7 +49,9 @@ EditorMemo::EditorMemo(QWidget* pai, const QString& titulo, const QString& texto
     resize(660, 320);
 }
 
-QString EditorMemo::texto() const { return Memo->toPlainText(); }
+QString EditorMemo::texto() const {
+    return Memo->toPlainText();
+}
 
 std::optional<QString> editaMemo(QWidget* pai, const QString& titulo, const QString& texto,
                                  bool somenteLeitura) {
@@ -62,7 +65,8 @@ std::optional<QString> editaMemo(QWidget* pai, const QString& titulo, const QStr
     descricao.botoes = somenteLeitura ? QMessageBox::Close : QMessageBox::Ok | QMessageBox::Cancel;
     const int resultado = executaModal(editor, descricao);
     // A read-only editor never writes, whatever closed it.
-    if (somenteLeitura || resultado != QDialog::Accepted || editor.texto() == mostrado) return std::nullopt;
+    if (somenteLeitura || resultado != QDialog::Accepted || editor.texto() == mostrado)
+        return std::nullopt;
     return editor.texto();
 }
 

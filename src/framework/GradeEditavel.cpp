@@ -15,9 +15,11 @@ namespace korva::ui {
 // button beside the text.
 class DelegadoCelula : public QStyledItemDelegate {
 public:
-    explicit DelegadoCelula(GradeEditavel* dono) : QStyledItemDelegate(dono->grade()), dono_(dono) {}
+    explicit DelegadoCelula(GradeEditavel* dono)
+        : QStyledItemDelegate(dono->grade()), dono_(dono) {}
 
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex& indice) const override {
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&,
+                          const QModelIndex& indice) const override {
         const db::Field* campo = dono_->grade()->campoDaColuna(indice.column());
         auto* editor = new QWidget(pai);
         editor->setAutoFillBackground(true);
@@ -35,7 +37,8 @@ public:
             botao->setText(QStringLiteral("..."));
             botao->setFocusPolicy(Qt::NoFocus);
             layout->addWidget(botao);
-            connect(botao, &QToolButton::clicked, editor, [this, editor] { pesquisaNoEditor(editor); });
+            connect(botao, &QToolButton::clicked, editor,
+                    [this, editor] { pesquisaNoEditor(editor); });
             texto->installEventFilter(const_cast<DelegadoCelula*>(this));
         }
         return editor;
@@ -47,13 +50,15 @@ public:
         if (campo && texto) texto->setText(campo->displayTextOf(indice.data(Qt::EditRole)));
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo,
+                      const QModelIndex& indice) const override {
         auto* texto = editor->findChild<QLineEdit*>(QStringLiteral("TextoCelula"));
         if (!texto || !texto->isModified()) return; // moving through a cell changes nothing
         modelo->setData(indice, texto->text(), Qt::EditRole);
     }
 
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opcao, const QModelIndex&) const override {
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opcao,
+                              const QModelIndex&) const override {
         editor->setGeometry(opcao.rect);
     }
 
@@ -61,7 +66,8 @@ protected:
     // Also watches the text inside a lookup cell, for F3 only: the view
     // knows the outer editor, not its parts.
     bool eventFilter(QObject* alvo, QEvent* e) override {
-        if (alvo->objectName() != QLatin1String("TextoCelula")) return QStyledItemDelegate::eventFilter(alvo, e);
+        if (alvo->objectName() != QLatin1String("TextoCelula"))
+            return QStyledItemDelegate::eventFilter(alvo, e);
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) {
             pesquisaNoEditor(static_cast<QWidget*>(alvo)->parentWidget());
             return true;
@@ -133,7 +139,8 @@ void GradeEditavel::grava(int linha, db::Field& campo, const QVariant& valor) {
 }
 
 bool GradeEditavel::eventFilter(QObject* alvo, QEvent* e) {
-    if (alvo == grade_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) {
+    if (alvo == grade_ && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) {
         const db::Field* campo = campoAtual();
         if (campo && temPesquisa(campo->fieldName())) {
             guard([this] { pesquisaCelulaAtual(); });

@@ -47,7 +47,7 @@ private:
 
     QPointer<DBGrid> grade_;
     DelegadoCelula* delegado_;
-    QHash<QString, Busca> buscas_;       // by field name, upper case
+    QHash<QString, Busca> buscas_; // by field name, upper case
     QHash<QString, Validacao> regras_;
 };
 

@@ -44,12 +44,14 @@ bool reabreNaLinha(db::Query& q, const QStringList& chaves) {
     QVariantList valores;
     const int posicao = q.recNo();
     if (q.active() && posicao >= 0 && !editando(q))
-        for (const QString& c : chaves) valores << q.fieldByName(c).value();
+        for (const QString& c : chaves)
+            valores << q.fieldByName(c).value();
     q.close();
     q.open();
     if (!valores.isEmpty() && q.locate(chaves, valores)) return true;
     if (posicao > 0 && !q.isEmpty()) {
-        while (q.recNo() < posicao && !q.eof()) q.next();
+        while (q.recNo() < posicao && !q.eof())
+            q.next();
     }
     return false;
 }

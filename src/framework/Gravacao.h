@@ -5,7 +5,7 @@
 namespace korva::db {
 class Database;
 class Query;
-}
+} // namespace korva::db
 
 // Writing one dataset outside a record window's save, and finding a row again
 // after its query was read anew.

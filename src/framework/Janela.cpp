@@ -76,7 +76,8 @@ int larguraDaLegenda(const QToolButton* botao, const QString& legenda) {
 
 } // namespace
 
-QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica) {
+QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto,
+                       const QString& dica) {
     auto* botao = new QToolButton(barra);
     botao->setObjectName(QString::fromLatin1(nome));
     botao->setText(texto);
@@ -91,7 +92,9 @@ QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, 
     return botao;
 }
 
-void separador(QToolBar* barra) { barra->addSeparator(); }
+void separador(QToolBar* barra) {
+    barra->addSeparator();
+}
 
 void cabeLegendas(QToolButton* botao, const QStringList& legendas) {
     int largura = LarguraBotao;
@@ -118,7 +121,8 @@ template <class T> T* dentroDe(QWidget* w) {
 
 } // namespace
 
-JanelaComBarra::JanelaComBarra(QWidget* parent, ModoEnter modo) : QDialog(parent), modoEnter_(modo) {
+JanelaComBarra::JanelaComBarra(QWidget* parent, ModoEnter modo)
+    : QDialog(parent), modoEnter_(modo) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -162,7 +166,8 @@ bool JanelaComBarra::eventFilter(QObject* alvo, QEvent* e) {
     if (e->type() != QEvent::KeyPress || !alvo->isWidgetType() || !isVisible())
         return QDialog::eventFilter(alvo, e);
     auto* w = static_cast<QWidget*>(alvo);
-    if (w->window() != this || !ehEnter(static_cast<QKeyEvent*>(e))) return QDialog::eventFilter(alvo, e);
+    if (w->window() != this || !ehEnter(static_cast<QKeyEvent*>(e)))
+        return QDialog::eventFilter(alvo, e);
     bool tratada = true;
     try {
         tratada = FormKeyPress(w);
@@ -238,7 +243,8 @@ void segueBotao(QAction* item, QAbstractButton* botao) {
 }
 
 void aoClicar(QAbstractButton* botao, std::function<void()> acao) {
-    QObject::connect(botao, &QAbstractButton::clicked, botao, [acao = std::move(acao)] { guard(acao); });
+    QObject::connect(botao, &QAbstractButton::clicked, botao,
+                     [acao = std::move(acao)] { guard(acao); });
 }
 
 void aoAcionar(QAction* item, std::function<void()> acao) {
@@ -247,11 +253,16 @@ void aoAcionar(QAction* item, std::function<void()> acao) {
 
 void aplicaCorEdicao(QWidget* edit, bool editavel) {
     QPalette p = edit->palette();
-    p.setColor(QPalette::Base, editavel ? QColor(Qt::white) : edit->palette().color(QPalette::Window));
+    p.setColor(QPalette::Base,
+               editavel ? QColor(Qt::white) : edit->palette().color(QPalette::Window));
     edit->setPalette(p);
 }
 
-CursorEspera::CursorEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-CursorEspera::~CursorEspera() { QGuiApplication::restoreOverrideCursor(); }
+CursorEspera::CursorEspera() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+CursorEspera::~CursorEspera() {
+    QGuiApplication::restoreOverrideCursor();
+}
 
 } // namespace korva::ui

@@ -52,8 +52,8 @@ public:
 
 protected:
     enum class ModoEnter {
-        ProximoControle,        // always the next control
-        ColunaDaGrade,          // a grid's next column, else the next control
+        ProximoControle,           // always the next control
+        ColunaDaGrade,             // a grid's next column, else the next control
         ColunaDaGradeOuLinhaDoMemo // as above, and a new line in a memo
     };
     JanelaComBarra(QWidget* parent, ModoEnter modo);
@@ -74,7 +74,8 @@ private:
 
 // A flat speed button, 26 high and at least 67 wide, named (objectName) as
 // its component; it widens to fit its caption.
-QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica);
+QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto,
+                       const QString& dica);
 // A button whose caption changes keeps the width of the longest of
 // `legendas`, so the tool bar does not shift when it changes.
 void cabeLegendas(QToolButton* botao, const QStringList& legendas);

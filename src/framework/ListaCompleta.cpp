@@ -14,11 +14,12 @@ namespace {
 
 bool confirmaLeitura(qlonglong total) {
     const QString quantos = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total);
-    return mostraMensagem(QStringLiteral("A lista tem %1 registros. Ler todos pode demorar e ocupar "
-                                         "muita memória.\nDeseja continuar?")
-                              .arg(quantos),
-                          QStringLiteral("Confirmação"), Icone::Pergunta,
-                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return mostraMensagem(
+               QStringLiteral("A lista tem %1 registros. Ler todos pode demorar e ocupar "
+                              "muita memória.\nDeseja continuar?")
+                   .arg(quantos),
+               QStringLiteral("Confirmação"), Icone::Pergunta, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No) == QMessageBox::Yes;
 }
 
 } // namespace
@@ -32,7 +33,8 @@ bool leListaCompleta(db::Query& q, QWidget* pai) {
         return true;
     }
     if (!confirmaLeitura(total)) return false;
-    QProgressDialog progresso(QStringLiteral("Lendo os registros da lista..."), QStringLiteral("&Parar"), 0,
+    QProgressDialog progresso(QStringLiteral("Lendo os registros da lista..."),
+                              QStringLiteral("&Parar"), 0,
                               static_cast<int>(std::min<qlonglong>(total, INT_MAX)), pai);
     progresso.setObjectName(QStringLiteral("ProgressoLeitura"));
     progresso.setWindowTitle(QStringLiteral("Aguarde!!"));

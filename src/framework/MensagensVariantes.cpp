@@ -17,11 +17,17 @@ QString tituloDoTipo(Icone icone) {
     return QStringLiteral("Informação");
 }
 
-void advertencia(const QString& texto, Icone icone) { mostraMensagem(texto, TituloAdvertencia, icone); }
+void advertencia(const QString& texto, Icone icone) {
+    mostraMensagem(texto, TituloAdvertencia, icone);
+}
 
-void informacao(const QString& texto) { mostraMensagem(texto, TituloInformacao, Icone::Informacao); }
+void informacao(const QString& texto) {
+    mostraMensagem(texto, TituloInformacao, Icone::Informacao);
+}
 
-void erro(const QString& texto) { mostraMensagem(texto, TituloErro, Icone::Erro); }
+void erro(const QString& texto) {
+    mostraMensagem(texto, TituloErro, Icone::Erro);
+}
 
 bool confirmaOkCancela(const QString& texto, const QString& titulo, Icone icone) {
     return mostraMensagem(texto, titulo, icone, QMessageBox::Ok | QMessageBox::Cancel,

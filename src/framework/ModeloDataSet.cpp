@@ -39,7 +39,8 @@ void ModeloDataSet::ligaQuery() {
         endInsertRows();
     });
     seguidor_.liga(&db::Query::rowsRemoved, this, [this](int first, int last) {
-        for (int r = first; r <= last; ++r) marcas_.remove(r);
+        for (int r = first; r <= last; ++r)
+            marcas_.remove(r);
         deslocaMarcas(last + 1, -(last - first + 1));
         const QScopedValueRollback removendo(removendo_, true);
         beginRemoveRows({}, first, last);
@@ -78,7 +79,8 @@ bool mesmoValor(const QVariant& valor, const QVariant& declarado) {
     const double a = valor.toDouble(&n1);
     const double b = declarado.toDouble(&n2);
     if (n1 && n2) return a == b;
-    return valor.toString().trimmed().compare(declarado.toString().trimmed(), Qt::CaseInsensitive) == 0;
+    return valor.toString().trimmed().compare(declarado.toString().trimmed(),
+                                              Qt::CaseInsensitive) == 0;
 }
 
 QString umaLinha(QString texto) {
@@ -115,7 +117,8 @@ void ModeloDataSet::marca(int linha, bool marcar) {
     if (linha < 0 || linha >= linhas_) return;
     marcas_.insert(linha, marcar);
     for (int c = 0; c < columnCount(); ++c)
-        if (ehColunaMarca(c)) Q_EMIT dataChanged(index(linha, c), index(linha, c), {Qt::CheckStateRole});
+        if (ehColunaMarca(c))
+            Q_EMIT dataChanged(index(linha, c), index(linha, c), {Qt::CheckStateRole});
 }
 
 void ModeloDataSet::esqueceMarcas() {
@@ -182,16 +185,20 @@ int ModeloDataSet::colunaDoCampo(const QString& nome) const {
     return -1;
 }
 
-int ModeloDataSet::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : linhas_; }
+int ModeloDataSet::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : linhas_;
+}
 
 int ModeloDataSet::columnCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     if (!colunas.isEmpty())
-        return static_cast<int>(std::count_if(colunas.begin(), colunas.end(), [](const ColunaGrid& c) { return c.visivel; }));
+        return static_cast<int>(std::count_if(colunas.begin(), colunas.end(),
+                                              [](const ColunaGrid& c) { return c.visivel; }));
     db::Query* q = ligada();
     if (!q || !q->active()) return 0;
     int n = 0;
-    for (int i = 0; i < q->fieldCount(); ++i) n += q->field(i).visible ? 1 : 0;
+    for (int i = 0; i < q->fieldCount(); ++i)
+        n += q->field(i).visible ? 1 : 0;
     return n;
 }
 
@@ -205,7 +212,8 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (marcadoDaColuna(index.column())) {
         const bool marcado = marcadoNaLinha(index.row(), index.column());
         if (role == Qt::CheckStateRole) return marcado ? Qt::Checked : Qt::Unchecked;
-        if (role == Qt::DisplayRole) return marcado ? QStringLiteral("Marcado") : QStringLiteral("Desmarcado");
+        if (role == Qt::DisplayRole)
+            return marcado ? QStringLiteral("Marcado") : QStringLiteral("Desmarcado");
         if (role == Qt::TextAlignmentRole && !coluna(index.column())) // words, even over a number
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -227,9 +235,12 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
         return f->displayTextOf(v);
     }
     case Qt::TextAlignmentRole: {
-        if (const ColunaGrid* col = coluna(index.column())) return QVariant::fromValue(col->alinhamento);
-        const bool numero = f->dataType() == db::FieldType::Integer || f->dataType() == db::FieldType::Float;
-        return QVariant::fromValue(numero ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        if (const ColunaGrid* col = coluna(index.column()))
+            return QVariant::fromValue(col->alinhamento);
+        const bool numero =
+            f->dataType() == db::FieldType::Integer || f->dataType() == db::FieldType::Float;
+        return QVariant::fromValue(numero ? Qt::AlignRight | Qt::AlignVCenter
+                                          : Qt::AlignLeft | Qt::AlignVCenter);
     }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
@@ -253,7 +264,8 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ModeloDataSet::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+    if (o != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, o, role);
     if (const ColunaGrid* col = coluna(section); col && !col->titulo.isEmpty()) return col->titulo;
     db::Field* f = campo(section);
     if (!f) return {};

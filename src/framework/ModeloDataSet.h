@@ -14,12 +14,12 @@
 namespace korva::ui {
 
 struct ColunaGrid {
-    QString campo;          // field name, any letter case
-    QString titulo;         // empty: the field's label, or its name
-    int largura = 0;        // 0: as Qt sizes it
+    QString campo;   // field name, any letter case
+    QString titulo;  // empty: the field's label, or its name
+    int largura = 0; // 0: as Qt sizes it
     bool visivel = true;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
-    QString formato {};     // empty: the field's display format
+    QString formato{}; // empty: the field's display format
 };
 
 // A column over a long text: one line in the cell, the whole text in a pop-up.

@@ -9,7 +9,8 @@ std::optional<OrdemConsulta> ordemDaConsulta(const QString& sql) {
     if (ordem.items.isEmpty()) return std::nullopt;
     const db::OrderItem& primeiro = ordem.items.first();
     // A quoted name loses its quotes; a bare one keeps the case it was written in.
-    const QString coluna = primeiro.column.startsWith(u'"') ? db::orderItemName(primeiro.column) : primeiro.column;
+    const QString coluna =
+        primeiro.column.startsWith(u'"') ? db::orderItemName(primeiro.column) : primeiro.column;
     return OrdemConsulta{coluna, primeiro.descending};
 }
 

@@ -1,8 +1,8 @@
 #include "RestricoesEdicao.h"
 
 #include "DBControls.h"
-#include "db/DisplayFormat.h"
 #include "HabilitaComponente.h"
+#include "db/DisplayFormat.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,7 +45,8 @@ FiltroTeclas::FiltroTeclas(QLineEdit* edit, RegrasEdicao regras)
 
 bool FiltroTeclas::aceita(QChar c) const {
     if (c.isDigit()) return true;
-    if (c == u'.') return regras_.testAnyFlags(Restricao::DigitosEPonto | Restricao::PontoViraVirgula);
+    if (c == u'.')
+        return regras_.testAnyFlags(Restricao::DigitosEPonto | Restricao::PontoViraVirgula);
     if (regras_.testFlag(Restricao::PontoViraVirgula) && c == u',') return true;
     return !regras_.testAnyFlags(Restricao::SoDigitos | Restricao::DigitosEPonto);
 }

@@ -47,7 +47,8 @@ void RotuloLink::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void aoClicar(RotuloLink* rotulo, std::function<void()> acao) {
-    QObject::connect(rotulo, &RotuloLink::clicado, rotulo, [acao = std::move(acao)] { guard(acao); });
+    QObject::connect(rotulo, &RotuloLink::clicado, rotulo,
+                     [acao = std::move(acao)] { guard(acao); });
 }
 
 } // namespace korva::ui

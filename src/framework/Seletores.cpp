@@ -34,7 +34,8 @@ void SeletorRadio::marcou(int id, bool marcado) {
     // A user's click reports clicked right after this, in the same call; a
     // change by the program is forgotten once control returns to the loop.
     mudou_ = true;
-    QMetaObject::invokeMethod(this, [this] { mudou_ = false; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { mudou_ = false; }, Qt::QueuedConnection);
 }
 
 void SeletorRadio::seleciona(int indice) {
@@ -43,7 +44,8 @@ void SeletorRadio::seleciona(int indice) {
     } else {
         // An exclusive group never unchecks its last button by itself.
         grupo_->setExclusive(false);
-        for (QRadioButton* b : std::as_const(botoes_)) b->setChecked(false);
+        for (QRadioButton* b : std::as_const(botoes_))
+            b->setChecked(false);
         grupo_->setExclusive(true);
         atual_ = -1;
     }
@@ -64,20 +66,23 @@ void SeletorRadio::clicou(int id) {
 CaixaTodos::CaixaTodos(QCheckBox* todos, const QList<QCheckBox*>& itens, QObject* pai)
     : QObject(pai), todos_(todos), itens_(itens) {
     connect(todos_, &QCheckBox::clicked, this, &CaixaTodos::todosClicado);
-    for (QCheckBox* item : itens_) connect(item, &QCheckBox::clicked, this, &CaixaTodos::itemClicado);
+    for (QCheckBox* item : itens_)
+        connect(item, &QCheckBox::clicked, this, &CaixaTodos::itemClicado);
 }
 
 void CaixaTodos::define(bool todos, const QList<bool>& itens) {
     ajustando_ = true;
     todos_->setChecked(todos);
-    for (int i = 0; i < itens_.size() && i < itens.size(); ++i) itens_[i]->setChecked(itens[i]);
+    for (int i = 0; i < itens_.size() && i < itens.size(); ++i)
+        itens_[i]->setChecked(itens[i]);
     ajustando_ = false;
 }
 
 void CaixaTodos::todosClicado(bool marcado) {
     if (ajustando_) return;
     ajustando_ = true;
-    for (QCheckBox* item : std::as_const(itens_)) item->setChecked(marcado);
+    for (QCheckBox* item : std::as_const(itens_))
+        item->setChecked(marcado);
     ajustando_ = false;
     if (const auto acao = AoMudar) guard(acao);
 }
@@ -159,9 +164,15 @@ void PeriodoDatas::define(const QDate& inicial, const QDate& final_) {
     final__->setText(final_.isValid() ? final_.toString(mascara) : QString());
 }
 
-QDate PeriodoDatas::inicial() const { return DBDateEdit::leData(inicial_->text()); }
-QDate PeriodoDatas::final_() const { return DBDateEdit::leData(final__->text()); }
-bool PeriodoDatas::ativo() const { return !usa_ || usa_->isChecked(); }
+QDate PeriodoDatas::inicial() const {
+    return DBDateEdit::leData(inicial_->text());
+}
+QDate PeriodoDatas::final_() const {
+    return DBDateEdit::leData(final__->text());
+}
+bool PeriodoDatas::ativo() const {
+    return !usa_ || usa_->isChecked();
+}
 
 void PeriodoDatas::confere() const {
     if (!ativo()) return;
@@ -171,7 +182,8 @@ void PeriodoDatas::confere() const {
     };
     if (!inicial().isValid() || !final_().isValid())
         recusa(QStringLiteral("Informe uma data inicial e final."));
-    if (inicial() > final_()) recusa(QStringLiteral("A data inicial não pode ser maior que a data final."));
+    if (inicial() > final_())
+        recusa(QStringLiteral("A data inicial não pode ser maior que a data final."));
 }
 
 } // namespace korva::ui

@@ -50,7 +50,8 @@ bool selecionaPagina(QTabWidget* paginas, const QString& pagina) {
 void voltaPrimeiraPagina(QWidget* raiz) {
     if (!raiz) return;
     if (auto* propria = qobject_cast<QTabWidget*>(raiz)) primeiraVisivel(propria);
-    for (QTabWidget* paginas : raiz->findChildren<QTabWidget*>()) primeiraVisivel(paginas);
+    for (QTabWidget* paginas : raiz->findChildren<QTabWidget*>())
+        primeiraVisivel(paginas);
 }
 
 void mostraPainel(QWidget* painel, bool visivel, QWidget* janela) {
@@ -58,8 +59,8 @@ void mostraPainel(QWidget* painel, bool visivel, QWidget* janela) {
     const bool estava = !painel->isHidden();
     if (estava == visivel) return;
     // A hidden panel's own height may be stale: take what it asks for.
-    const int altura = estava ? painel->height()
-                              : std::max(painel->sizeHint().height(), painel->minimumHeight());
+    const int altura =
+        estava ? painel->height() : std::max(painel->sizeHint().height(), painel->minimumHeight());
     painel->setVisible(visivel);
     if (janela) janela->resize(janela->width(), janela->height() + (visivel ? altura : -altura));
 }

@@ -41,7 +41,8 @@ protected:
     bool eventFilter(QObject* alvo, QEvent* e) override {
         if (e->type() != QEvent::ShortcutOverride || !item_ || !item_->isEnabled()) return false;
         auto* tecla = static_cast<QKeyEvent*>(e);
-        if (tecla->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_C)) return false;
+        if (tecla->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_C))
+            return false;
         auto* w = qobject_cast<QWidget*>(alvo);
         if (!w || !janela_ || !janela_->isAncestorOf(w)) return false;
         e->ignore(); // not the edit's: the shortcut runs
@@ -64,8 +65,8 @@ QAction* criaItemMudarFoco(QWidget* janela, const char* nome) {
 }
 
 QAction* criaItemCopiar(QWidget* janela, QMenu* menu, QAbstractButton* botao, const char* nome) {
-    QAction* item =
-        criaItem(janela, menu, nome, QStringLiteral("&Copiar"), QKeySequence(Qt::CTRL | Qt::Key_C), botao);
+    QAction* item = criaItem(janela, menu, nome, QStringLiteral("&Copiar"),
+                             QKeySequence(Qt::CTRL | Qt::Key_C), botao);
     new CopiaSombreada(janela, item);
     return item;
 }

@@ -22,7 +22,9 @@ bool editando(const db::Query& q) {
     return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
-bool permite(const std::function<bool()>& regra) { return !regra || regra(); }
+bool permite(const std::function<bool()>& regra) {
+    return !regra || regra();
+}
 
 QToolButton* criaBotaoLista(QWidget* pai, const char* nome, const QString& texto) {
     auto* b = new QToolButton(pai);
@@ -34,7 +36,8 @@ QToolButton* criaBotaoLista(QWidget* pai, const char* nome, const QString& texto
 }
 
 // Runs the child window and re-reads the list afterwards, whatever happened.
-void executaEReabre(const std::function<void()>& abre, db::Query& filhos, const QStringList& chaves) {
+void executaEReabre(const std::function<void()>& abre, db::Query& filhos,
+                    const QStringList& chaves) {
     try {
         abre();
     } catch (...) {
@@ -50,7 +53,8 @@ void executaEReabre(const std::function<void()>& abre, db::Query& filhos, const 
 
 } // namespace
 
-SubLista::SubLista(QWidget* pai, const QString& nome, db::DataSource* fonte, AtalhosSubLista atalhos)
+SubLista::SubLista(QWidget* pai, const QString& nome, db::DataSource* fonte,
+                   AtalhosSubLista atalhos)
     : QWidget(pai), filhos_(this, [this](db::Query*) { segueFilhos(); }) {
     setObjectName(nome);
     Grid = new DBGrid(this);
@@ -60,7 +64,8 @@ SubLista::SubLista(QWidget* pai, const QString& nome, db::DataSource* fonte, Ata
     B_Exclui = criaBotaoLista(this, "B_Exclui", tr("&Exclui"));
 
     auto* botoes = new QVBoxLayout;
-    for (QToolButton* b : {B_Adiciona, B_Modifica, B_Exclui}) botoes->addWidget(b);
+    for (QToolButton* b : {B_Adiciona, B_Modifica, B_Exclui})
+        botoes->addWidget(b);
     botoes->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,9 +84,15 @@ SubLista::SubLista(QWidget* pai, const QString& nome, db::DataSource* fonte, Ata
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { Menu->popup(Grid->viewport()->mapToGlobal(p)); });
 
-    aoClicar(B_Adiciona, [this] { if (aoAdicionar) aoAdicionar(); });
-    aoClicar(B_Modifica, [this] { if (aoModificar) aoModificar(); });
-    aoClicar(B_Exclui, [this] { if (aoExcluir) aoExcluir(); });
+    aoClicar(B_Adiciona, [this] {
+        if (aoAdicionar) aoAdicionar();
+    });
+    aoClicar(B_Modifica, [this] {
+        if (aoModificar) aoModificar();
+    });
+    aoClicar(B_Exclui, [this] {
+        if (aoExcluir) aoExcluir();
+    });
     connect(Grid, &DBGrid::duploClique, this, [this] {
         if (B_Modifica->isEnabled()) B_Modifica->click();
     });
@@ -91,7 +102,8 @@ SubLista::SubLista(QWidget* pai, const QString& nome, db::DataSource* fonte, Ata
 }
 
 QAction* SubLista::itemDaTecla(const QKeyEvent* tecla) const {
-    const QKeySequence pressionada(QKeyCombination(tecla->modifiers() & ~Qt::KeypadModifier, Qt::Key(tecla->key())));
+    const QKeySequence pressionada(
+        QKeyCombination(tecla->modifiers() & ~Qt::KeypadModifier, Qt::Key(tecla->key())));
     for (QAction* item : {Adiciona1, Modifica1, Exclui1})
         if (item->isEnabled() && item->shortcuts().contains(pressionada)) return item;
     return nullptr;
@@ -104,8 +116,9 @@ bool SubLista::eventFilter(QObject* alvo, QEvent* e) {
     if (alvo != Grid) return QWidget::eventFilter(alvo, e);
     if (e->type() == QEvent::ShortcutOverride) {
         auto* tecla = static_cast<QKeyEvent*>(e);
-        const bool enterSimples = (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
-                                  (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enterSimples =
+            (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         QAction* item = enterSimples ? nullptr : itemDaTecla(tecla);
         if (!item) return QWidget::eventFilter(alvo, e);
         teclaTratada_ = tecla->key();
@@ -121,7 +134,8 @@ bool SubLista::eventFilter(QObject* alvo, QEvent* e) {
 
 // The item's key works while the focus is in the list and presses the button
 // only when it is enabled (the item is enabled with it).
-QAction* SubLista::criaItemDoBotao(const char* nome, const QKeySequence& atalho, QToolButton* botao) {
+QAction* SubLista::criaItemDoBotao(const char* nome, const QKeySequence& atalho,
+                                   QToolButton* botao) {
     auto* item = new QAction(this);
     item->setObjectName(QString::fromLatin1(nome));
     QList<QKeySequence> teclas{atalho};

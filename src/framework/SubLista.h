@@ -48,7 +48,8 @@ struct AtalhosSubLista {
 class SubLista : public QWidget {
     Q_OBJECT
 public:
-    SubLista(QWidget* pai, const QString& nome, db::DataSource* fonte, AtalhosSubLista atalhos = {});
+    SubLista(QWidget* pai, const QString& nome, db::DataSource* fonte,
+             AtalhosSubLista atalhos = {});
 
     DBGrid* Grid;
     QToolButton* B_Adiciona;

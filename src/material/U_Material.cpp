@@ -2,6 +2,11 @@
 
 #include "U_Material_Detalhe.h"
 #include "U_Motivo_Bloqueio.h"
+#include "db/Consulta.h"
+#include "db/Database.h"
+#include "db/Errors.h"
+#include "db/Query.h"
+#include "db/SqlText.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/DBGrid.h"
 #include "framework/Gravacao.h"
@@ -11,11 +16,6 @@
 #include "framework/ServicosEventos.h"
 #include "framework/ServicosTeclas.h"
 #include "module/U_Funcoes.h"
-#include "db/Errors.h"
-#include "db/Consulta.h"
-#include "db/Database.h"
-#include "db/Query.h"
-#include "db/SqlText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,10 +41,10 @@ using namespace korva::module;
 
 namespace {
 
-const QStringList Operadores = {QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
-                                QStringLiteral("Finalizado"), QStringLiteral("="),
-                                QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                                QStringLiteral(">="), QStringLiteral("<>")};
+const QStringList Operadores = {
+    QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+    QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
+    QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
 
 // The list: items of the family/group pairs the session user maintains, with
 // the product, layout, classification and fiscal descriptions joined. A stable
@@ -130,35 +130,62 @@ QLabel* criaRotulo(QWidget* pai, const QString& texto, QWidget* companheiro) {
 
 QStringList CamposPesquisa(const QString& tipoMaterial) {
     if (tipoMaterial == u"M")
-        return {QStringLiteral("Código Material"), QStringLiteral("Material"), QStringLiteral("Código Familia"),
-                QStringLiteral("Familia"), QStringLiteral("Código Grupo"), QStringLiteral("Grupo"),
-                QStringLiteral("NCM"), QStringLiteral("Almoxarifado"), QStringLiteral("Marca"),
-                QStringLiteral("Unidade Medida"), QStringLiteral("XYZ"), QStringLiteral("Classificacao Fiscal"),
-                QStringLiteral("Data Criação"), QStringLiteral("Usuário Criação"),
-                QStringLiteral("Data Alteração"), QStringLiteral("Usuário Alteração")};
-    if (tipoMaterial == u"P")
-        return {QStringLiteral("Código Produto"), QStringLiteral("Produto"), QStringLiteral("Código Familia"),
-                QStringLiteral("Familia"), QStringLiteral("Código Grupo"), QStringLiteral("Grupo"),
-                QStringLiteral("NCM"), QStringLiteral("Código Barra Produto"),
-                QStringLiteral("Classificação Fiscal Produto"), QStringLiteral("Data Criação"),
-                QStringLiteral("Usuário Criação"), QStringLiteral("Data Alteração"),
+        return {QStringLiteral("Código Material"),
+                QStringLiteral("Material"),
+                QStringLiteral("Código Familia"),
+                QStringLiteral("Familia"),
+                QStringLiteral("Código Grupo"),
+                QStringLiteral("Grupo"),
+                QStringLiteral("NCM"),
+                QStringLiteral("Almoxarifado"),
+                QStringLiteral("Marca"),
+                QStringLiteral("Unidade Medida"),
+                QStringLiteral("XYZ"),
+                QStringLiteral("Classificacao Fiscal"),
+                QStringLiteral("Data Criação"),
+                QStringLiteral("Usuário Criação"),
+                QStringLiteral("Data Alteração"),
                 QStringLiteral("Usuário Alteração")};
-    return {QStringLiteral("Código Serviço"), QStringLiteral("Serviço"), QStringLiteral("Código Familia"),
-            QStringLiteral("Familia"), QStringLiteral("Código Grupo"), QStringLiteral("Grupo"),
+    if (tipoMaterial == u"P")
+        return {QStringLiteral("Código Produto"),
+                QStringLiteral("Produto"),
+                QStringLiteral("Código Familia"),
+                QStringLiteral("Familia"),
+                QStringLiteral("Código Grupo"),
+                QStringLiteral("Grupo"),
+                QStringLiteral("NCM"),
+                QStringLiteral("Código Barra Produto"),
+                QStringLiteral("Classificação Fiscal Produto"),
+                QStringLiteral("Data Criação"),
+                QStringLiteral("Usuário Criação"),
+                QStringLiteral("Data Alteração"),
+                QStringLiteral("Usuário Alteração")};
+    return {QStringLiteral("Código Serviço"),
+            QStringLiteral("Serviço"),
+            QStringLiteral("Código Familia"),
+            QStringLiteral("Familia"),
+            QStringLiteral("Código Grupo"),
+            QStringLiteral("Grupo"),
             QStringLiteral("NCM")};
 }
 
 QString NomeCampo(const QString& campo, const QString& tipoMaterial) {
     using Par = std::pair<const char16_t*, const char*>;
-    static const Par materiais[] = {
-        {u"Código Material", "codigo_material"}, {u"Material", "nome"},
-        {u"Código Familia", "codigo_familia"},   {u"Familia", "familia"},
-        {u"Código Grupo", "codigo_grupo"},       {u"Grupo", "grupo"},
-        {u"NCM", "codigo_ncm"},                  {u"Almoxarifado", "nome_almoxarifado"},
-        {u"Marca", "descricao_marca"},           {u"Unidade Medida", "unidade_medida"},
-        {u"XYZ", "XYZ"},                         {u"Classificacao Fiscal", "codigo_classificacao_fiscal"},
-        {u"Data Criação", "data_criacao"},       {u"Usuário Criação", "usuario_criacao"},
-        {u"Data Alteração", "data_alteracao"}};
+    static const Par materiais[] = {{u"Código Material", "codigo_material"},
+                                    {u"Material", "nome"},
+                                    {u"Código Familia", "codigo_familia"},
+                                    {u"Familia", "familia"},
+                                    {u"Código Grupo", "codigo_grupo"},
+                                    {u"Grupo", "grupo"},
+                                    {u"NCM", "codigo_ncm"},
+                                    {u"Almoxarifado", "nome_almoxarifado"},
+                                    {u"Marca", "descricao_marca"},
+                                    {u"Unidade Medida", "unidade_medida"},
+                                    {u"XYZ", "XYZ"},
+                                    {u"Classificacao Fiscal", "codigo_classificacao_fiscal"},
+                                    {u"Data Criação", "data_criacao"},
+                                    {u"Usuário Criação", "usuario_criacao"},
+                                    {u"Data Alteração", "data_alteracao"}};
     static const Par produtos[] = {
         {u"Código Produto", "codigo_produto"},
         {u"Produto", "descricao_produto"},
@@ -243,7 +270,8 @@ void TF_Material::montaConsultas() {
 
     TB_Unidade_Medida = new db::Query(&database_, this);
     TB_Unidade_Medida->setObjectName(QStringLiteral("TB_Unidade_Medida"));
-    TB_Unidade_Medida->setSql(QStringLiteral("SELECT /*PRG# 1731*/ * FROM KORVA_MAT.UNIDADE_MEDIDA"));
+    TB_Unidade_Medida->setSql(
+        QStringLiteral("SELECT /*PRG# 1731*/ * FROM KORVA_MAT.UNIDADE_MEDIDA"));
     DS_Unidade_Medida = new db::DataSource(TB_Unidade_Medida, this);
     DS_Unidade_Medida->setObjectName(QStringLiteral("DS_Unidade_Medida"));
 
@@ -263,7 +291,8 @@ void TF_Material::montaTipos() {
     RadioButton2 = criaRadio(GroupBox1, "RadioButton2", QStringLiteral("Produtos"));
     RadioButton3 = criaRadio(GroupBox1, "RadioButton3", QStringLiteral("Serviços"));
     auto* l = new QVBoxLayout(GroupBox1);
-    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3}) l->addWidget(r);
+    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3})
+        l->addWidget(r);
     seletorTipo_ = new SeletorRadio({RadioButton1, RadioButton2, RadioButton3}, this);
     seletorTipo_->seleciona(0);
     seletorTipo_->AoMudar = [this](int novo, int) {
@@ -297,12 +326,15 @@ void TF_Material::montaPesquisa() {
     RadioMaiuscula->setChecked(true);
     auto* letras = new QHBoxLayout(caixaLetras);
     letras->setContentsMargins(0, 0, 0, 0);
-    for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) letras->addWidget(r);
+    for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
+        letras->addWidget(r);
 
     rgAtivosBloqueados = new QGroupBox(GroupBox2);
     rgAtivosBloqueados->setObjectName(QStringLiteral("rgAtivosBloqueados"));
-    auto* ativos = criaRadio(rgAtivosBloqueados, "rgAtivosBloqueados_Ativos", QStringLiteral("Ativos"));
-    auto* bloqueados = criaRadio(rgAtivosBloqueados, "rgAtivosBloqueados_Bloqueados", QStringLiteral("Bloqueados"));
+    auto* ativos =
+        criaRadio(rgAtivosBloqueados, "rgAtivosBloqueados_Ativos", QStringLiteral("Ativos"));
+    auto* bloqueados = criaRadio(rgAtivosBloqueados, "rgAtivosBloqueados_Bloqueados",
+                                 QStringLiteral("Bloqueados"));
     auto* situacoes = new QHBoxLayout(rgAtivosBloqueados);
     situacoes->addWidget(ativos);
     situacoes->addWidget(bloqueados);
@@ -334,19 +366,25 @@ void TF_Material::montaGrade() {
         {.campo = QStringLiteral("CODIGO_MATERIAL"), .titulo = QStringLiteral("Material")},
         {.campo = QStringLiteral("NOME"), .titulo = QStringLiteral("Nome"), .largura = 300},
         {.campo = QStringLiteral("CODIGO_UNIDADE_MEDIDA"), .titulo = QStringLiteral("Und")},
-        {.campo = QStringLiteral("DESCRICAO_IDENTIFICACAO"), .titulo = QStringLiteral("Identificação")},
+        {.campo = QStringLiteral("DESCRICAO_IDENTIFICACAO"),
+         .titulo = QStringLiteral("Identificação")},
         {.campo = QStringLiteral("FAMILIA"), .titulo = QStringLiteral("Família")},
         {.campo = QStringLiteral("GRUPO"), .titulo = QStringLiteral("Grupo")},
         {.campo = QStringLiteral("CODIGO_NCM"), .titulo = QStringLiteral("NCM")},
         {.campo = QStringLiteral("CODIGO_ALMOXARIFADO"), .titulo = QStringLiteral("Depósito")},
         {.campo = QStringLiteral("NOME_ALMOXARIFADO"), .titulo = QStringLiteral("Almoxarifado")}};
-    const QStringList auditoria = {QStringLiteral("DATA_CRIACAO"), QStringLiteral("USUARIO_CRIACAO"),
-                                   QStringLiteral("DATA_ALTERACAO"), QStringLiteral("USUARIO_ALTERACAO")};
+    const QStringList auditoria = {
+        QStringLiteral("DATA_CRIACAO"), QStringLiteral("USUARIO_CRIACAO"),
+        QStringLiteral("DATA_ALTERACAO"), QStringLiteral("USUARIO_ALTERACAO")};
     const QStringList titulos = {QStringLiteral("Data Criação"), QStringLiteral("Usuário Criação"),
-                                 QStringLiteral("Data Alteração"), QStringLiteral("Usuário Alteração")};
-    for (int i = 0; i < 4; ++i) colunas.append({.campo = auditoria[i], .titulo = titulos[i]});
+                                 QStringLiteral("Data Alteração"),
+                                 QStringLiteral("Usuário Alteração")};
     for (int i = 0; i < 4; ++i)
-        colunas.append({.campo = auditoria[i] + QStringLiteral("_PRODUTO"), .titulo = titulos[i], .visivel = false});
+        colunas.append({.campo = auditoria[i], .titulo = titulos[i]});
+    for (int i = 0; i < 4; ++i)
+        colunas.append({.campo = auditoria[i] + QStringLiteral("_PRODUTO"),
+                        .titulo = titulos[i],
+                        .visivel = false});
     DBGrid1->defineColunas(colunas);
     DBGrid1->setLinhaInativa([](db::Query& q, int linha) {
         const int c = q.fieldByName(QStringLiteral("TIPO")).index();
@@ -367,12 +405,15 @@ void TF_Material::montaGrade() {
 
 void TF_Material::FormCreate() {
     vAtivaCadProdutoSuprimento = true;
-    const QVariant ativa = RetornaParametroConfiguracao(database_, QStringLiteral("ATIVA_CAD_PRODUTO_SUPRIMENTO"));
+    const QVariant ativa =
+        RetornaParametroConfiguracao(database_, QStringLiteral("ATIVA_CAD_PRODUTO_SUPRIMENTO"));
     if (!ativa.isNull() && ativa.toDouble() == 1) {
-        mostraMensagem(QStringLiteral("É necessário configurar o sistema para ativar a utilização deste cadastro! "
-                                      "Desative o parâmetro \"Ativa Cadastro Produto/Suprimento\" nas "
-                                      "Configurações do Sistema!\" "),
-                       QStringLiteral("Erro"), Icone::Erro);
+        mostraMensagem(
+            QStringLiteral(
+                "É necessário configurar o sistema para ativar a utilização deste cadastro! "
+                "Desative o parâmetro \"Ativa Cadastro Produto/Suprimento\" nas "
+                "Configurações do Sistema!\" "),
+            QStringLiteral("Erro"), Icone::Erro);
         vAtivaCadProdutoSuprimento = false;
         fechaAoProcessar(this);
         return;
@@ -394,11 +435,12 @@ void TF_Material::FormShow() {
     // The base's show opens the list (once).
     TF_EntryGrid2::FormShow();
     atualizaBotaoBloqueio();
-    v_RamoAtividade = db::Consulta(database_, {QStringLiteral("select /*PRG# 1731*/ ramo_atividade from "
-                                                               "korva_fis.empresa where codigo_empresa = "
-                                                               "KORVA.PKG_KORVA_Get_Empresa() ")})
-                          .primeiroValor()
-                          .toString();
+    v_RamoAtividade =
+        db::Consulta(database_, {QStringLiteral("select /*PRG# 1731*/ ramo_atividade from "
+                                                "korva_fis.empresa where codigo_empresa = "
+                                                "KORVA.PKG_KORVA_Get_Empresa() ")})
+            .primeiroValor()
+            .toString();
 }
 
 void TF_Material::FormDestroy() {
@@ -423,7 +465,8 @@ bool TF_Material::eventFilter(QObject* alvo, QEvent* e) {
     if (alvo == Word_Search) {
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonDblClick) {
             QMetaObject::invokeMethod(Word_Search, &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (e->type() == QEvent::FocusOut && saidaDentroDaJanela(static_cast<QFocusEvent*>(e))) {
+        } else if (e->type() == QEvent::FocusOut &&
+                   saidaDentroDaJanela(static_cast<QFocusEvent*>(e))) {
             guard([this] { B_PesquisaClick(); });
         }
     }
@@ -451,21 +494,26 @@ void TF_Material::escolheTipo(const QString& tipo) {
 }
 
 void TF_Material::trocaTipo(int indice) {
-    const QString tipo = indice == 1 ? QStringLiteral("P") : indice == 2 ? QStringLiteral("S") : QStringLiteral("M");
+    const QString tipo = indice == 1   ? QStringLiteral("P")
+                         : indice == 2 ? QStringLiteral("S")
+                                       : QStringLiteral("M");
     if (tipo == u"P") {
         const QString campo = v_RamoAtividade == u"FRIG" ? QStringLiteral("CODIGO_PRODUTO_NUMERO")
                                                          : QStringLiteral("CODIGO_PRODUTO");
         DBGrid1->setCampoDaColuna(0, campo, QStringLiteral("Produto"));
     } else {
         DBGrid1->setCampoDaColuna(0, QStringLiteral("CODIGO_MATERIAL"),
-                                  tipo == u"M" ? QStringLiteral("Material") : QStringLiteral("Serviço"));
+                                  tipo == u"M" ? QStringLiteral("Material")
+                                               : QStringLiteral("Serviço"));
     }
     MudaQueries();
     ComboBox1->clear();
     ComboBox1->addItems(CamposPesquisa(tipo));
-    for (int c = 9; c <= 12; ++c) DBGrid1->setColunaVisivel(c, tipo == u"M");
+    for (int c = 9; c <= 12; ++c)
+        DBGrid1->setColunaVisivel(c, tipo == u"M");
     if (tipo != u"S")
-        for (int c = 13; c <= 16; ++c) DBGrid1->setColunaVisivel(c, tipo == u"P");
+        for (int c = 13; c <= 16; ++c)
+            DBGrid1->setColunaVisivel(c, tipo == u"P");
     ComboBox1->setCurrentIndex(1);
     ComboBox2->setCurrentIndex(0);
 }
@@ -498,13 +546,17 @@ void TF_Material::B_PesquisaClick() {
         return;
     }
     QString valor = Word_Search->text();
-    if (RadioMaiuscula->isChecked()) valor = valor.toUpper();
-    else if (RadioMinuscula->isChecked()) valor = valor.toLower();
-    const QString tipo = Q_Material->paramByName(QStringLiteral("tipo_material")).value().toString();
+    if (RadioMaiuscula->isChecked())
+        valor = valor.toUpper();
+    else if (RadioMinuscula->isChecked())
+        valor = valor.toLower();
+    const QString tipo =
+        Q_Material->paramByName(QStringLiteral("tipo_material")).value().toString();
     QString coluna = NomeCampo(ComboBox1->currentText(), tipo);
     const QString operador = ComboBox2->currentText();
     // LIKE compares text: a number or a date column as the user reads it.
-    const bool comparaTexto = operador == u"Contendo" || operador == u"Iniciado" || operador == u"Finalizado";
+    const bool comparaTexto =
+        operador == u"Contendo" || operador == u"Iniciado" || operador == u"Finalizado";
     if (comparaTexto && Q_Material->active())
         coluna = db::comparedAsText(coluna, Q_Material->fieldByName(coluna).dataType());
     AplicaFiltro(coluna + u' ' + Predicado(operador, valor));
@@ -528,7 +580,8 @@ void TF_Material::B_ExcluiClick() {
     F_Material_Detalhe->ExcluiRegistro(*Q_Material);
 }
 
-void TF_Material::SpeedButton1Click() {}
+void TF_Material::SpeedButton1Click() {
+}
 
 // ---- block / unblock -----------------------------------------------------------
 
@@ -538,10 +591,13 @@ bool TF_Material::itemBloqueado() const {
 }
 
 void TF_Material::atualizaBotaoBloqueio() {
-    b_bloquear->setText(itemBloqueado() ? QStringLiteral("Des&bloquear") : QStringLiteral("&Bloquear"));
+    b_bloquear->setText(itemBloqueado() ? QStringLiteral("Des&bloquear")
+                                        : QStringLiteral("&Bloquear"));
 }
 
-void TF_Material::Q_MaterialAfterScroll(db::Query&) { atualizaBotaoBloqueio(); }
+void TF_Material::Q_MaterialAfterScroll(db::Query&) {
+    atualizaBotaoBloqueio();
+}
 
 void TF_Material::b_bloquearClick() {
     if (!Q_Material->active() || Q_Material->isEmpty()) return;
@@ -562,7 +618,8 @@ void TF_Material::b_bloquearClick() {
         return;
     }
     const QVariant material = Q_Material->fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
-    Q_Bloquear->paramByName(QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL")).setValue(dialogo.motivo());
+    Q_Bloquear->paramByName(QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"))
+        .setValue(dialogo.motivo());
     Q_Bloquear->paramByName(QStringLiteral("CODIGO_MATERIAL")).setValue(material);
     {
         db::Transaction t(database_);
@@ -576,21 +633,25 @@ void TF_Material::b_bloquearClick() {
         }
         t.commit();
     }
-    reabreNaLinha(*Q_Material, {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});
+    reabreNaLinha(*Q_Material,
+                  {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});
     atualizaBotaoBloqueio();
 }
 
 void TF_Material::avisaWorkflowDesbloqueio(const QString& tipoItem, const QString& tipoMotivo) {
     if (tipoItem != u"P" || tipoMotivo != u"D") return;
     const QVariant workflow =
-        db::Consulta(database_, {QStringLiteral("select /*PRG# 1731*/ utiliza_workflow_produtos"),
-                                 QStringLiteral("  from korva_mat.parametro_materiais"),
-                                 QStringLiteral(" where codigo_empresa = korva.pkg_korva_get_empresa()")})
+        db::Consulta(database_,
+                     {QStringLiteral("select /*PRG# 1731*/ utiliza_workflow_produtos"),
+                      QStringLiteral("  from korva_mat.parametro_materiais"),
+                      QStringLiteral(" where codigo_empresa = korva.pkg_korva_get_empresa()")})
             .primeiroValor();
     if (!workflow.isNull() && workflow.toDouble() == 1)
-        mostraMensagem(QStringLiteral("Está ativo o Workflow para aprovação de desbloqueio. Esse processo deverá ser "
-                                      "efetivado no Workflow."),
-                       QStringLiteral("Informação"), Icone::Informacao);
+        mostraMensagem(
+            QStringLiteral(
+                "Está ativo o Workflow para aprovação de desbloqueio. Esse processo deverá ser "
+                "efetivado no Workflow."),
+            QStringLiteral("Informação"), Icone::Informacao);
 }
 
 } // namespace korva::material

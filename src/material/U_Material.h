@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/C_EntryGrid2.h"
 #include "db/Params.h"
+#include "framework/C_EntryGrid2.h"
 
 #include <QPointer>
 
@@ -16,12 +16,12 @@ class DataSource;
 class Database;
 class Query;
 class UpdateSql;
-}
+} // namespace korva::db
 
 namespace korva::ui {
 class DBGrid;
 class SeletorRadio;
-}
+} // namespace korva::ui
 
 namespace korva::material {
 

@@ -1,13 +1,13 @@
 #include "U_Material_Detalhe.h"
 
 #include "U_Material.h"
+#include "db/Database.h"
+#include "db/SqlText.h"
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
 #include "framework/Janela.h"
 #include "framework/ServicosPaginas.h"
 #include "module/U_Funcoes.h"
-#include "db/Database.h"
-#include "db/SqlText.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -28,14 +28,16 @@ const char* const SqlProduto = R"(SELECT /*PRG# 1733*/ P.*
  WHERE P.CODIGO_MATERIAL = :CODIGO_MATERIAL
  ORDER BY P.SEQUENCIAL_PRODUTO)";
 
-const char* const SqlEnderecamento = R"(SELECT /*PRG# 1733*/ E.*, A.NOME NOME_ALMOXARIFADO, A.CODIGO_EMPRESA,
+const char* const SqlEnderecamento =
+    R"(SELECT /*PRG# 1733*/ E.*, A.NOME NOME_ALMOXARIFADO, A.CODIGO_EMPRESA,
        KORVA.permissao_empresa(A.CODIGO_EMPRESA) Permissao
   FROM KORVA_MAT.ESTOQUE E
   JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO
  WHERE E.CODIGO_MATERIAL = :material
  ORDER BY E.CODIGO_ALMOXARIFADO)";
 
-const char* const SqlValidaVigencia = R"(SELECT CF.FIM_VIGENCIA, CF.INICIO_VIGENCIA, CF.CODIGO_NCM, CF.ID_CLASSIFICACAO_FISCAL
+const char* const SqlValidaVigencia =
+    R"(SELECT CF.FIM_VIGENCIA, CF.INICIO_VIGENCIA, CF.CODIGO_NCM, CF.ID_CLASSIFICACAO_FISCAL
   FROM KORVA_FIS.CLASSIFICACAO_FISCAL CF
   WHERE ID_CLASSIFICACAO_FISCAL = :ID_CLASSIFICACAO_FISCAL)";
 
@@ -47,8 +49,10 @@ QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, QWidget* de
     edit->setMaximumWidth(110);
     l->addWidget(edit);
     l->addWidget(botao);
-    if (descricao) l->addWidget(descricao, 1);
-    else l->addStretch(1);
+    if (descricao)
+        l->addWidget(descricao, 1);
+    else
+        l->addStretch(1);
     return linha;
 }
 
@@ -67,7 +71,9 @@ DBText* descricao(QWidget* pai, db::DataSource* fonte, const char* campo) {
     return t;
 }
 
-QString empresaAtual(db::Database& database) { return db::valueLiteral(module::RetornaEmpresa(database)); }
+QString empresaAtual(db::Database& database) {
+    return db::valueLiteral(module::RetornaEmpresa(database));
+}
 
 } // namespace
 
@@ -98,23 +104,26 @@ void TF_Material_Detalhe::montaConsultas() {
     Q_Produto->setObjectName(QStringLiteral("Q_Produto"));
     Q_Produto->setSql(QString::fromUtf8(SqlProduto));
     Q_Produto->pageSize = 0;
-    upd_Produto_.modifySql = {QStringLiteral("UPDATE /*PRG# 1733*/ KORVA_VEN.PRODUTO"),
-                              QStringLiteral("   SET CODIGO_BARRA = :CODIGO_BARRA,"),
-                              QStringLiteral("       ID_CLASSIFICACAO_FISCAL = :ID_CLASSIFICACAO_FISCAL,"),
-                              QStringLiteral("       DESCRICAO = :DESCRICAO,"),
-                              QStringLiteral("       DESCRICAO_FATURAMENTO = :DESCRICAO_FATURAMENTO"),
-                              QStringLiteral(" WHERE SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO")};
-    upd_Produto_.deleteSql = {QStringLiteral("DELETE /*PRG# 1733*/ FROM KORVA_VEN.PRODUTO"),
-                              QStringLiteral(" WHERE SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO")};
+    upd_Produto_.modifySql = {
+        QStringLiteral("UPDATE /*PRG# 1733*/ KORVA_VEN.PRODUTO"),
+        QStringLiteral("   SET CODIGO_BARRA = :CODIGO_BARRA,"),
+        QStringLiteral("       ID_CLASSIFICACAO_FISCAL = :ID_CLASSIFICACAO_FISCAL,"),
+        QStringLiteral("       DESCRICAO = :DESCRICAO,"),
+        QStringLiteral("       DESCRICAO_FATURAMENTO = :DESCRICAO_FATURAMENTO"),
+        QStringLiteral(" WHERE SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO")};
+    upd_Produto_.deleteSql = {
+        QStringLiteral("DELETE /*PRG# 1733*/ FROM KORVA_VEN.PRODUTO"),
+        QStringLiteral(" WHERE SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO")};
     Q_Produto->updateObject = &upd_Produto_;
 
     Q_Enderecamento = new db::Query(&database, this);
     Q_Enderecamento->setObjectName(QStringLiteral("Q_Enderecamento"));
     Q_Enderecamento->setSql(QString::fromUtf8(SqlEnderecamento));
     Q_Enderecamento->pageSize = 0;
-    upd_Enderecamento_.deleteSql = {QStringLiteral("DELETE /*PRG# 1733*/ FROM KORVA_MAT.ESTOQUE"),
-                                    QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :OLD_CODIGO_ALMOXARIFADO"),
-                                    QStringLiteral("   AND CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL")};
+    upd_Enderecamento_.deleteSql = {
+        QStringLiteral("DELETE /*PRG# 1733*/ FROM KORVA_MAT.ESTOQUE"),
+        QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :OLD_CODIGO_ALMOXARIFADO"),
+        QStringLiteral("   AND CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL")};
     Q_Enderecamento->updateObject = &upd_Enderecamento_;
 
     Q_ValidaVigencia = new db::Query(&database, this);
@@ -159,8 +168,10 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Material"), DBEdit1);
     form->addRow(QStringLiteral("Descrição"), DBEditDesc);
-    form->addRow(QStringLiteral("Família"), linhaCodigo(Panel1, DBEdit4, b_familia, descricao(Panel1, fonte, "FAMILIA")));
-    form->addRow(QStringLiteral("Grupo"), linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO")));
+    form->addRow(QStringLiteral("Família"),
+                 linhaCodigo(Panel1, DBEdit4, b_familia, descricao(Panel1, fonte, "FAMILIA")));
+    form->addRow(QStringLiteral("Grupo"),
+                 linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO")));
     auto* l = new QHBoxLayout(Panel1);
     l->addLayout(form, 1);
     l->addWidget(AdrockDBRadioGroup1);
@@ -176,7 +187,8 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
     DBEdit11 = criaControle<DBEdit>(p, "DBEdit11", fonte, QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
     DBEdit11->setMaiusculas(true);
     b_unidade = criaBotaoPesquisa(p, "b_unidade");
-    DBRadioGroupXYZ = criaControle<DBRadioGroup>(p, "DBRadioGroupXYZ", fonte, QStringLiteral("XYZ"));
+    DBRadioGroupXYZ =
+        criaControle<DBRadioGroup>(p, "DBRadioGroupXYZ", fonte, QStringLiteral("XYZ"));
     DBRadioGroupXYZ->setTitle(QStringLiteral("Classificação"));
     DBRadioGroupXYZ->setItens({{QStringLiteral("X"), QStringLiteral("X")},
                                {QStringLiteral("Y"), QStringLiteral("Y")},
@@ -188,7 +200,8 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
     DBCheckAplicacaoDireta->setValores(1, 0);
     DBEdit19 = criaControle<DBCalcEdit>(p, "DBEdit19", fonte, QStringLiteral("PESO_BRUTO"));
     DBEdit20 = criaControle<DBCalcEdit>(p, "DBEdit20", fonte, QStringLiteral("PESO_LIQUIDO"));
-    DBEdit10 = criaControle<DBEdit>(p, "DBEdit10", fonte, QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL"));
+    DBEdit10 =
+        criaControle<DBEdit>(p, "DBEdit10", fonte, QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL"));
     b_classificacao_fiscal = criaBotaoPesquisa(p, "b_classificacao_fiscal");
     DBEdit18 = criaControle<DBEdit>(p, "DBEdit18", fonte, QStringLiteral("ID_LAYOUT_EXP"));
     b_layout_exp = criaBotaoPesquisa(p, "b_layout_exp");
@@ -200,12 +213,15 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
                                   {QStringLiteral("GTIN-12"), QStringLiteral("12")},
                                   {QStringLiteral("GTIN-13"), QStringLiteral("13")},
                                   {QStringLiteral("GTIN-14"), QStringLiteral("14")}});
-    DBMemoObservacao = criaControle<DBMemo>(p, "DBMemoObservacao", fonte, QStringLiteral("OBSERVACAO"));
+    DBMemoObservacao =
+        criaControle<DBMemo>(p, "DBMemoObservacao", fonte, QStringLiteral("OBSERVACAO"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Identificação"),
-                 linhaCodigo(p, DBEdit3, b_identificacao, descricao(p, fonte, "DESCRICAO_IDENTIFICACAO")));
-    form->addRow(QStringLiteral("Marca"), linhaCodigo(p, DBEdit15, b_marca, descricao(p, fonte, "DESCRICAO_MARCA")));
+    form->addRow(
+        QStringLiteral("Identificação"),
+        linhaCodigo(p, DBEdit3, b_identificacao, descricao(p, fonte, "DESCRICAO_IDENTIFICACAO")));
+    form->addRow(QStringLiteral("Marca"),
+                 linhaCodigo(p, DBEdit15, b_marca, descricao(p, fonte, "DESCRICAO_MARCA")));
     form->addRow(QStringLiteral("Unidade Principal"),
                  linhaCodigo(p, DBEdit11, b_unidade, descricao(p, fonte, "UNIDADE_MEDIDA")));
     form->addRow(DBRadioGroupXYZ);
@@ -219,7 +235,9 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
     ncmLinha->addWidget(new QLabel(QStringLiteral("Código NCM"), ncm));
     ncmLinha->addWidget(descricao(ncm, fonte, "CODIGO_NCM"), 1);
     form->addRow(QStringLiteral("Classificação Fiscal"), ncm);
-    form->addRow(QStringLiteral("Layout"), linhaCodigo(p, DBEdit18, b_layout_exp, descricao(p, fonte, "DESCRICAO_LAYOUT_EXP")));
+    form->addRow(
+        QStringLiteral("Layout"),
+        linhaCodigo(p, DBEdit18, b_layout_exp, descricao(p, fonte, "DESCRICAO_LAYOUT_EXP")));
     auto* barra = new QWidget(p);
     auto* barraLinha = new QHBoxLayout(barra);
     barraLinha->setContentsMargins(0, 0, 0, 0);
@@ -240,19 +258,24 @@ void TF_Material_Detalhe::montaEstoque(db::DataSource* fonte) {
     b_almoxarifado = criaBotaoPesquisa(p, "b_almoxarifado");
     DBEdit37 = criaControle<DBEdit>(p, "DBEdit37", fonte, QStringLiteral("CODIGO_TIPO_DEVOLUCAO"));
     b_Devolucao = criaBotaoPesquisa(p, "b_Devolucao");
-    DBEditCustoMercado = criaControle<DBCalcEdit>(p, "DBEditCustoMercado", fonte, QStringLiteral("CUSTO_MERCADO"));
+    DBEditCustoMercado =
+        criaControle<DBCalcEdit>(p, "DBEditCustoMercado", fonte, QStringLiteral("CUSTO_MERCADO"));
     GroupBoxTransferencia = new QGroupBox(QStringLiteral("Transferência"), p);
     GroupBoxTransferencia->setObjectName(QStringLiteral("GroupBoxTransferencia"));
-    DBEdit24 = criaControle<DBEdit>(GroupBoxTransferencia, "DBEdit24", fonte, QStringLiteral("CODIGO_GRUPO_ICMS"));
+    DBEdit24 = criaControle<DBEdit>(GroupBoxTransferencia, "DBEdit24", fonte,
+                                    QStringLiteral("CODIGO_GRUPO_ICMS"));
     B_ICMS = criaBotaoPesquisa(GroupBoxTransferencia, "B_ICMS");
     auto* transf = new QFormLayout(GroupBoxTransferencia);
-    transf->addRow(QStringLiteral("Grupo ICMS"), linhaCodigo(GroupBoxTransferencia, DBEdit24, B_ICMS,
-                                                             descricao(GroupBoxTransferencia, fonte, "DESCRICAO")));
+    transf->addRow(QStringLiteral("Grupo ICMS"),
+                   linhaCodigo(GroupBoxTransferencia, DBEdit24, B_ICMS,
+                               descricao(GroupBoxTransferencia, fonte, "DESCRICAO")));
     auto* form = new QFormLayout(p);
-    form->addRow(QStringLiteral("Tipo de Devolução"),
-                 linhaCodigo(p, DBEdit37, b_Devolucao, descricao(p, fonte, "DESCRICAO_TIPO_DEVOLUCAO")));
-    form->addRow(QStringLiteral("Almoxarifado Padrão"),
-                 linhaCodigo(p, DBEdit13, b_almoxarifado, descricao(p, fonte, "NOME_ALMOXARIFADO")));
+    form->addRow(
+        QStringLiteral("Tipo de Devolução"),
+        linhaCodigo(p, DBEdit37, b_Devolucao, descricao(p, fonte, "DESCRICAO_TIPO_DEVOLUCAO")));
+    form->addRow(
+        QStringLiteral("Almoxarifado Padrão"),
+        linhaCodigo(p, DBEdit13, b_almoxarifado, descricao(p, fonte, "NOME_ALMOXARIFADO")));
     form->addRow(GroupBoxTransferencia);
     form->addRow(QStringLiteral("Valor Última Compra"), DBEditCustoMercado);
 }
@@ -263,12 +286,14 @@ void TF_Material_Detalhe::montaEfd(db::DataSource* fonte) {
     DBEdit25 = criaControle<DBEdit>(p, "DBEdit25", fonte, QStringLiteral("CODIGO_TIPO_EFD"));
     SpeedButton10 = criaBotaoPesquisa(p, "SpeedButton10");
     DBEditANP = criaControle<DBEdit>(p, "DBEditANP", fonte, QStringLiteral("CODIGO_PRODUTO_ANP"));
-    DBCheckPapelImune = criaControle<DBCheckBox>(p, "DBCheckPapelImune", fonte, QStringLiteral("PAPEL_IMUNE"));
+    DBCheckPapelImune =
+        criaControle<DBCheckBox>(p, "DBCheckPapelImune", fonte, QStringLiteral("PAPEL_IMUNE"));
     DBCheckPapelImune->setText(QStringLiteral("Papel Imune"));
     DBCheckPapelImune->setValores(1, 0);
     DBEditRecopi = criaControle<DBEdit>(p, "DBEditRecopi", fonte, QStringLiteral("NUMERO_RECOPI"));
     auto* form = new QFormLayout(p);
-    form->addRow(QStringLiteral("Tipo"), linhaCodigo(p, DBEdit25, SpeedButton10, descricao(p, fonte, "DESC_TIPO_EFD")));
+    form->addRow(QStringLiteral("Tipo"),
+                 linhaCodigo(p, DBEdit25, SpeedButton10, descricao(p, fonte, "DESC_TIPO_EFD")));
     form->addRow(QStringLiteral("Código ANP"), DBEditANP);
     form->addRow(DBCheckPapelImune);
     form->addRow(QStringLiteral("Número RECOPI"), DBEditRecopi);
@@ -281,112 +306,137 @@ void TF_Material_Detalhe::ligaPesquisas() {
     auto empresa = [&database] { return empresaAtual(database); };
     auto primeira = [](const QString& sql) { return BuscaPesquisa{.sql = sql}; };
     auto segunda = [](const QString& sql, int padrao = 2) {
-        return BuscaPesquisa{.dialogo = DialogoPesquisa::Global2, .sql = sql, .resultField = 1, .defaultField = padrao};
+        return BuscaPesquisa{.dialogo = DialogoPesquisa::Global2,
+                             .sql = sql,
+                             .resultField = 1,
+                             .defaultField = padrao};
     };
-    auto descreve = [](const char* tabela, const char* campo, const char* chave, const char* destino) {
+    auto descreve = [](const char* tabela, const char* campo, const char* chave,
+                       const char* destino) {
         return ValidacaoPesquisa{.tabela = QString::fromLatin1(tabela),
                                  .campo = QString::fromLatin1(campo),
                                  .campoChave = QString::fromLatin1(chave),
                                  .campoDescricao = QString::fromLatin1(destino)};
     };
 
-    new CampoPesquisa(DBEdit4, b_familia,
-                      primeira(QStringLiteral("SELECT /*PRG# 1733*/ NOME \"Nome\", CODIGO_FAMILIA \"Código\" "
-                                              "FROM KORVA_MAT.FAMILIA ORDER BY NOME")),
-                      descreve("KORVA_MAT.FAMILIA", "NOME", "CODIGO_FAMILIA", "FAMILIA"));
+    new CampoPesquisa(
+        DBEdit4, b_familia,
+        primeira(QStringLiteral("SELECT /*PRG# 1733*/ NOME \"Nome\", CODIGO_FAMILIA \"Código\" "
+                                "FROM KORVA_MAT.FAMILIA ORDER BY NOME")),
+        descreve("KORVA_MAT.FAMILIA", "NOME", "CODIGO_FAMILIA", "FAMILIA"));
 
     ValidacaoPesquisa grupo = descreve("KORVA_MAT.GRUPO", "NOME", "CODIGO_GRUPO", "GRUPO");
     auto condicaoFamilia = [this] {
         return QStringLiteral("CODIGO_FAMILIA = ") +
-               db::valueLiteral(lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_FAMILIA")).value());
+               db::valueLiteral(
+                   lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_FAMILIA")).value());
     };
     grupo.montaCondicao = condicaoFamilia;
-    new CampoPesquisa(DBEdit5, b_grupo,
-                      BuscaPesquisa{.montaSql =
-                                        [condicaoFamilia] {
-                                            return QStringLiteral("SELECT /*PRG# 1733*/ NOME \"Nome\", CODIGO_GRUPO "
-                                                                  "\"Código\" FROM KORVA_MAT.GRUPO WHERE ") +
-                                                   condicaoFamilia() + QStringLiteral(" AND ATIVO = 1 ORDER BY NOME");
-                                        }},
-                      grupo);
+    new CampoPesquisa(
+        DBEdit5, b_grupo,
+        BuscaPesquisa{.montaSql =
+                          [condicaoFamilia] {
+                              return QStringLiteral(
+                                         "SELECT /*PRG# 1733*/ NOME \"Nome\", CODIGO_GRUPO "
+                                         "\"Código\" FROM KORVA_MAT.GRUPO WHERE ") +
+                                     condicaoFamilia() +
+                                     QStringLiteral(" AND ATIVO = 1 ORDER BY NOME");
+                          }},
+        grupo);
 
     new CampoPesquisa(DBEdit3, b_identificacao,
-                      primeira(QStringLiteral("SELECT /*PRG# 1733*/ DESCRICAO \"Descrição\", CODIGO_IDENTIFICACAO "
-                                              "\"Código\" FROM KORVA_MAT.IDENTIFICACAO ORDER BY DESCRICAO")),
+                      primeira(QStringLiteral(
+                          "SELECT /*PRG# 1733*/ DESCRICAO \"Descrição\", CODIGO_IDENTIFICACAO "
+                          "\"Código\" FROM KORVA_MAT.IDENTIFICACAO ORDER BY DESCRICAO")),
                       descreve("KORVA_MAT.IDENTIFICACAO", "DESCRICAO", "CODIGO_IDENTIFICACAO",
                                "DESCRICAO_IDENTIFICACAO"));
-    new CampoPesquisa(DBEdit15, b_marca,
-                      primeira(QStringLiteral("SELECT /*PRG# 1733*/ DESCRICAO \"Nome\", CODIGO_MARCA \"Código\" "
-                                              "FROM KORVA_MAT.MARCA WHERE UPPER(DESCRICAO) LIKE :wordsearch "
-                                              "ORDER BY DESCRICAO")),
-                      descreve("KORVA_MAT.MARCA", "DESCRICAO", "CODIGO_MARCA", "DESCRICAO_MARCA"));
+    new CampoPesquisa(
+        DBEdit15, b_marca,
+        primeira(QStringLiteral("SELECT /*PRG# 1733*/ DESCRICAO \"Nome\", CODIGO_MARCA \"Código\" "
+                                "FROM KORVA_MAT.MARCA WHERE UPPER(DESCRICAO) LIKE :wordsearch "
+                                "ORDER BY DESCRICAO")),
+        descreve("KORVA_MAT.MARCA", "DESCRICAO", "CODIGO_MARCA", "DESCRICAO_MARCA"));
     new CampoPesquisa(DBEdit11, b_unidade,
-                      primeira(QStringLiteral("SELECT /*PRG# 1733*/ DESCRICAO \"Descrição\", CODIGO_UNIDADE_MEDIDA "
-                                              "\"Código\" FROM KORVA_MAT.UNIDADE_MEDIDA ORDER BY DESCRICAO")),
-                      descreve("KORVA_MAT.UNIDADE_MEDIDA", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "UNIDADE_MEDIDA"));
+                      primeira(QStringLiteral(
+                          "SELECT /*PRG# 1733*/ DESCRICAO \"Descrição\", CODIGO_UNIDADE_MEDIDA "
+                          "\"Código\" FROM KORVA_MAT.UNIDADE_MEDIDA ORDER BY DESCRICAO")),
+                      descreve("KORVA_MAT.UNIDADE_MEDIDA", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA",
+                               "UNIDADE_MEDIDA"));
 
-    ValidacaoPesquisa classificacao{.tabela = QStringLiteral("KORVA_FIS.CLASSIFICACAO_FISCAL"),
-                                    .campoChave = QStringLiteral("CODIGO_CLASSIFICACAO"),
-                                    .colunas = QStringLiteral("SUBSTR(DESCRICAO,1,255), ID_CLASSIFICACAO_FISCAL, CODIGO_NCM"),
-                                    .camposDestino = {QStringLiteral("DESCRICAO_CLASSIFICACAO_FISCAL"),
-                                                      QStringLiteral("ID_CLASSIFICACAO_FISCAL"),
-                                                      QStringLiteral("CODIGO_NCM")}};
-    new CampoPesquisa(DBEdit10, b_classificacao_fiscal,
-                      segunda(QStringLiteral("SELECT /*PRG# 1733*/ CODIGO_CLASSIFICACAO \"Código\", CODIGO_NCM "
-                                             "\"Código NCM\", SUBSTR(DESCRICAO,1,255) \"Descrição\" "
-                                             "FROM KORVA_FIS.CLASSIFICACAO_FISCAL"),
-                              3),
-                      classificacao);
-    new CampoPesquisa(DBEdit18, b_layout_exp,
-                      segunda(QStringLiteral("SELECT /*PRG# 1733*/ ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\" "
-                                             "FROM KORVA_VEN.LAYOUT_EXP WHERE ATIVO = 1")),
-                      descreve("KORVA_VEN.LAYOUT_EXP", "DESCRICAO", "ID_LAYOUT_EXP", "DESCRICAO_LAYOUT_EXP"));
+    ValidacaoPesquisa classificacao{
+        .tabela = QStringLiteral("KORVA_FIS.CLASSIFICACAO_FISCAL"),
+        .campoChave = QStringLiteral("CODIGO_CLASSIFICACAO"),
+        .colunas = QStringLiteral("SUBSTR(DESCRICAO,1,255), ID_CLASSIFICACAO_FISCAL, CODIGO_NCM"),
+        .camposDestino = {QStringLiteral("DESCRICAO_CLASSIFICACAO_FISCAL"),
+                          QStringLiteral("ID_CLASSIFICACAO_FISCAL"), QStringLiteral("CODIGO_NCM")}};
+    new CampoPesquisa(
+        DBEdit10, b_classificacao_fiscal,
+        segunda(QStringLiteral("SELECT /*PRG# 1733*/ CODIGO_CLASSIFICACAO \"Código\", CODIGO_NCM "
+                               "\"Código NCM\", SUBSTR(DESCRICAO,1,255) \"Descrição\" "
+                               "FROM KORVA_FIS.CLASSIFICACAO_FISCAL"),
+                3),
+        classificacao);
+    new CampoPesquisa(
+        DBEdit18, b_layout_exp,
+        segunda(
+            QStringLiteral("SELECT /*PRG# 1733*/ ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\" "
+                           "FROM KORVA_VEN.LAYOUT_EXP WHERE ATIVO = 1")),
+        descreve("KORVA_VEN.LAYOUT_EXP", "DESCRICAO", "ID_LAYOUT_EXP", "DESCRICAO_LAYOUT_EXP"));
 
-    ValidacaoPesquisa almoxarifado = descreve("KORVA_MAT.ALMOXARIFADO", "NOME", "CODIGO_ALMOXARIFADO",
-                                              "NOME_ALMOXARIFADO");
-    almoxarifado.montaCondicao = [empresa] { return QStringLiteral("CODIGO_EMPRESA = ") + empresa(); };
+    ValidacaoPesquisa almoxarifado =
+        descreve("KORVA_MAT.ALMOXARIFADO", "NOME", "CODIGO_ALMOXARIFADO", "NOME_ALMOXARIFADO");
+    almoxarifado.montaCondicao = [empresa] {
+        return QStringLiteral("CODIGO_EMPRESA = ") + empresa();
+    };
     almoxarifado.ignoraZero = true;
-    almoxarifado.mensagem = QStringLiteral("Almoxarifado não cadastrado ou não esta ativo no Sistema!");
+    almoxarifado.mensagem =
+        QStringLiteral("Almoxarifado não cadastrado ou não esta ativo no Sistema!");
     almoxarifado.icone = Icone::Informacao;
-    new CampoPesquisa(DBEdit13, b_almoxarifado,
-                      BuscaPesquisa{.montaSql =
-                                        [empresa] {
-                                            return QStringLiteral("SELECT /*PRG# 1733*/ NOME \"Nome\", "
-                                                                  "CODIGO_ALMOXARIFADO \"Código\" FROM "
-                                                                  "KORVA_MAT.V_ALMOXARIFADO WHERE UPPER(NOME) LIKE "
-                                                                  ":wordsearch AND CODIGO_EMPRESA = ") +
-                                                   empresa() + QStringLiteral(" ORDER BY NOME");
-                                        }},
-                      almoxarifado);
+    new CampoPesquisa(
+        DBEdit13, b_almoxarifado,
+        BuscaPesquisa{.montaSql =
+                          [empresa] {
+                              return QStringLiteral(
+                                         "SELECT /*PRG# 1733*/ NOME \"Nome\", "
+                                         "CODIGO_ALMOXARIFADO \"Código\" FROM "
+                                         "KORVA_MAT.V_ALMOXARIFADO WHERE UPPER(NOME) LIKE "
+                                         ":wordsearch AND CODIGO_EMPRESA = ") +
+                                     empresa() + QStringLiteral(" ORDER BY NOME");
+                          }},
+        almoxarifado);
 
-    ValidacaoPesquisa devolucao = descreve("KORVA_MAT.TIPO_DEVOLUCAO", "DESCRICAO", "CODIGO_TIPO_DEVOLUCAO",
-                                           "DESCRICAO_TIPO_DEVOLUCAO");
+    ValidacaoPesquisa devolucao = descreve("KORVA_MAT.TIPO_DEVOLUCAO", "DESCRICAO",
+                                           "CODIGO_TIPO_DEVOLUCAO", "DESCRICAO_TIPO_DEVOLUCAO");
     devolucao.montaCondicao = [empresa] { return QStringLiteral("CODIGO_EMPRESA = ") + empresa(); };
-    new CampoPesquisa(DBEdit37, b_Devolucao,
-                      BuscaPesquisa{.dialogo = DialogoPesquisa::Global2,
-                                    .montaSql =
-                                        [empresa] {
-                                            return QStringLiteral("SELECT /*PRG# 1733*/ CODIGO_TIPO_DEVOLUCAO "
-                                                                  "\"Código\", DESCRICAO \"Descrição\", "
-                                                                  "CODIGO_EMPRESA \"Empresa\" FROM "
-                                                                  "KORVA_MAT.TIPO_DEVOLUCAO WHERE CODIGO_EMPRESA = ") +
-                                                   empresa();
-                                        },
-                                    .resultField = 1,
-                                    .defaultField = 2},
-                      devolucao);
-    new CampoPesquisa(DBEdit24, B_ICMS,
-                      primeira(QStringLiteral("SELECT /*PRG# 1733*/ DESCRICAO \"Descrição\", CODIGO_GRUPO_ICMS "
-                                              "\"Código\" FROM KORVA_VEN.GRUPO_ICMS ORDER BY DESCRICAO")),
-                      descreve("KORVA_VEN.GRUPO_ICMS", "DESCRICAO", "CODIGO_GRUPO_ICMS", "DESCRICAO"));
-    new CampoPesquisa(DBEdit25, SpeedButton10,
-                      segunda(QStringLiteral("SELECT /*PRG# 1733*/ CODIGO_TIPO_EFD \"Código\", DESCRICAO "
-                                             "\"Descrição\" FROM KORVA_FIS.TIPO_ITEM_EFD")),
-                      ValidacaoPesquisa{.tabela = QStringLiteral("KORVA_FIS.TIPO_ITEM_EFD"),
-                                        .campoChave = QStringLiteral("CODIGO_TIPO_EFD"),
-                                        .colunas = QStringLiteral("DESCRICAO, ID_TIPO_ITEM_EFD"),
-                                        .camposDestino = {QStringLiteral("DESC_TIPO_EFD"),
-                                                          QStringLiteral("ID_TIPO_ITEM_EFD")}});
+    new CampoPesquisa(
+        DBEdit37, b_Devolucao,
+        BuscaPesquisa{.dialogo = DialogoPesquisa::Global2,
+                      .montaSql =
+                          [empresa] {
+                              return QStringLiteral(
+                                         "SELECT /*PRG# 1733*/ CODIGO_TIPO_DEVOLUCAO "
+                                         "\"Código\", DESCRICAO \"Descrição\", "
+                                         "CODIGO_EMPRESA \"Empresa\" FROM "
+                                         "KORVA_MAT.TIPO_DEVOLUCAO WHERE CODIGO_EMPRESA = ") +
+                                     empresa();
+                          },
+                      .resultField = 1,
+                      .defaultField = 2},
+        devolucao);
+    new CampoPesquisa(
+        DBEdit24, B_ICMS,
+        primeira(QStringLiteral("SELECT /*PRG# 1733*/ DESCRICAO \"Descrição\", CODIGO_GRUPO_ICMS "
+                                "\"Código\" FROM KORVA_VEN.GRUPO_ICMS ORDER BY DESCRICAO")),
+        descreve("KORVA_VEN.GRUPO_ICMS", "DESCRICAO", "CODIGO_GRUPO_ICMS", "DESCRICAO"));
+    new CampoPesquisa(
+        DBEdit25, SpeedButton10,
+        segunda(QStringLiteral("SELECT /*PRG# 1733*/ CODIGO_TIPO_EFD \"Código\", DESCRICAO "
+                               "\"Descrição\" FROM KORVA_FIS.TIPO_ITEM_EFD")),
+        ValidacaoPesquisa{.tabela = QStringLiteral("KORVA_FIS.TIPO_ITEM_EFD"),
+                          .campoChave = QStringLiteral("CODIGO_TIPO_EFD"),
+                          .colunas = QStringLiteral("DESCRICAO, ID_TIPO_ITEM_EFD"),
+                          .camposDestino = {QStringLiteral("DESC_TIPO_EFD"),
+                                            QStringLiteral("ID_TIPO_ITEM_EFD")}});
 }
 
 // ---- opening and closing ------------------------------------------------------------
@@ -398,7 +448,8 @@ void TF_Material_Detalhe::FormShow() {
     aplicaCorEdicao(DBEdit1, novo);
     FirstTabField = novo ? static_cast<QWidget*>(DBEdit1) : DBEditDesc;
     TF_DetailGrid2::FormShow();
-    const QVariant material = lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
+    const QVariant material =
+        lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
     abreProdutos(material);
     abreEnderecamento(material);
     selecionaPagina(PageControl1, QStringLiteral("TabSheet1"));
@@ -421,7 +472,8 @@ void TF_Material_Detalhe::aplicaLayoutDoTipo() {
 
 bool TF_Material_Detalhe::FormClose() {
     // Materials and services close without the unsaved-changes question.
-    const bool produto = lista_.Q_Material->fieldByName(QStringLiteral("TIPO_MATERIAL")).asString() == u"P";
+    const bool produto =
+        lista_.Q_Material->fieldByName(QStringLiteral("TIPO_MATERIAL")).asString() == u"P";
     const bool fecha = !produto || TF_DetailGrid2::FormClose();
     Estado.Tipo_Operacao = QStringLiteral("N");
     Estado.EnviaWebHooks = QStringLiteral("N");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/C_DetailGrid2.h"
 #include "db/Query.h"
+#include "framework/C_DetailGrid2.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ class DBEdit;
 class DBMemo;
 class DBRadioGroup;
 class DBText;
-}
+} // namespace korva::ui
 
 namespace korva::material {
 

@@ -1,10 +1,10 @@
 #include "U_Motivo_Bloqueio.h"
 
+#include "db/Errors.h"
+#include "db/SqlText.h"
 #include "framework/CampoPesquisa.h"
 #include "framework/CampoPesquisaLivre.h"
 #include "framework/Mensagens.h"
-#include "db/Errors.h"
-#include "db/SqlText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,20 +39,22 @@ TF_Motivo_Bloqueio::TF_Motivo_Bloqueio(db::Database& database, const QString& ti
     campo_ = new CampoPesquisaLivre(
         database, edtMotivo, btnMotivo, txtMotivo,
         BuscaPesquisa{.dialogo = DialogoPesquisa::Global5,
-                      .sql = QStringLiteral("SELECT MBM.ID_MOTIVO_BLOQUEIO_MATERIAL \"Código\", MBM.DESCRICAO \"Descrição\"\n"
+                      .sql = QStringLiteral("SELECT MBM.ID_MOTIVO_BLOQUEIO_MATERIAL \"Código\", "
+                                            "MBM.DESCRICAO \"Descrição\"\n"
                                             "  FROM KORVA_MAT.MOTIVO_BLOQUEIO_MATERIAL MBM\n"
                                             " WHERE MBM.ATIVO = 1\n"
                                             "   AND MBM.TIPO = %1")
                                  .arg(tipoLiteral),
                       .resultField = 1,
                       .style = pgWordSearch},
-        ValidacaoPesquisa{.tabela = QStringLiteral("KORVA_MAT.MOTIVO_BLOQUEIO_MATERIAL"),
-                          .campo = QStringLiteral("DESCRICAO"),
-                          .campoChave = QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"),
-                          .condicao = QStringLiteral("ATIVO = 1 AND TIPO = ") + tipoLiteral,
-                          .mensagem = QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
-                          .icone = Icone::Aviso,
-                          .titulo = QStringLiteral("Aviso")});
+        ValidacaoPesquisa{
+            .tabela = QStringLiteral("KORVA_MAT.MOTIVO_BLOQUEIO_MATERIAL"),
+            .campo = QStringLiteral("DESCRICAO"),
+            .campoChave = QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"),
+            .condicao = QStringLiteral("ATIVO = 1 AND TIPO = ") + tipoLiteral,
+            .mensagem = QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
+            .icone = Icone::Aviso,
+            .titulo = QStringLiteral("Aviso")});
 }
 
 void TF_Motivo_Bloqueio::showEvent(QShowEvent* e) {
@@ -60,12 +62,15 @@ void TF_Motivo_Bloqueio::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) campo_->limpa();
 }
 
-double TF_Motivo_Bloqueio::motivo() const { return campo_->codigo().toDouble(); }
+double TF_Motivo_Bloqueio::motivo() const {
+    return campo_->codigo().toDouble();
+}
 
 void TF_Motivo_Bloqueio::B_OKClick() {
     if (motivo() == 0) {
-        mostraMensagem(QStringLiteral("Atenção! É obrigatório informar o motivo. Por favor verifique!"),
-                       QStringLiteral("Aviso"), Icone::Aviso);
+        mostraMensagem(
+            QStringLiteral("Atenção! É obrigatório informar o motivo. Por favor verifique!"),
+            QStringLiteral("Aviso"), Icone::Aviso);
         throw db::SilentAbort();
     }
     campo_->valida();

@@ -21,7 +21,8 @@ namespace korva::material {
 class TF_Motivo_Bloqueio : public ui::TFilter {
     Q_OBJECT
 public:
-    TF_Motivo_Bloqueio(db::Database& database, const QString& tipoMotivo, QWidget* parent = nullptr);
+    TF_Motivo_Bloqueio(db::Database& database, const QString& tipoMotivo,
+                       QWidget* parent = nullptr);
 
     QLineEdit* edtMotivo;
     QToolButton* btnMotivo;

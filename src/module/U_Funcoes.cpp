@@ -2,8 +2,8 @@
 
 #include "framework/HabilitaComponente.h"
 
-#include "db/Database.h"
 #include "db/Consulta.h"
+#include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/SqlText.h"

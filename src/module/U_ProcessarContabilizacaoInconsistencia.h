@@ -9,7 +9,7 @@ namespace korva::db {
 class Database;
 class DataSource;
 class Query;
-}
+} // namespace korva::db
 
 namespace korva::ui {
 class DBGrid;
@@ -22,7 +22,8 @@ namespace korva::module {
 class TF_ProcessarContabilizacaoInconsistencia : public ui::TF_Single_Form5 {
     Q_OBJECT
 public:
-    explicit TF_ProcessarContabilizacaoInconsistencia(db::Database& database, QWidget* owner = nullptr);
+    explicit TF_ProcessarContabilizacaoInconsistencia(db::Database& database,
+                                                      QWidget* owner = nullptr);
 
     QToolButton* B_Imprime;
     ui::DBGrid* cxGrid1;

@@ -18,9 +18,9 @@ namespace {
 class Dataset : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        test::adminExec(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS public.ds_item (id numeric(10) primary key, nome varchar(40) not null,"
-            " valor numeric(10,2), obs text, criado date)"));
+        test::adminExec(QStringLiteral("CREATE TABLE IF NOT EXISTS public.ds_item (id numeric(10) "
+                                       "primary key, nome varchar(40) not null,"
+                                       " valor numeric(10,2), obs text, criado date)"));
         test::adminExec(QStringLiteral("GRANT ALL ON public.ds_item TO PUBLIC"));
         // A constraint checked only at COMMIT.
         test::adminExec(QStringLiteral(
@@ -38,14 +38,17 @@ protected:
     void SetUp() override {
         db = test::sessionDatabase();
         db->connection().exec(QStringLiteral("DELETE FROM public.ds_item"));
-        db->connection().exec(QStringLiteral(
-            "INSERT INTO public.ds_item (id, nome, valor) VALUES (1, 'Parafuso', 1.50), (2, 'Porca', 0.25)"));
+        db->connection().exec(QStringLiteral("INSERT INTO public.ds_item (id, nome, valor) VALUES "
+                                             "(1, 'Parafuso', 1.50), (2, 'Porca', 0.25)"));
         q = std::make_unique<Query>(db.get());
-        q->setSql(QStringLiteral("select id, nome, valor, obs, criado from public.ds_item\norder by id"));
-        upd.insertSql = {QStringLiteral("insert into public.ds_item (id, nome, valor, obs, criado)"),
-                         QStringLiteral("values (:id, :nome, :valor, :obs, :criado)")};
-        upd.modifySql = {QStringLiteral("update public.ds_item set id = :id, nome = :nome, valor = :valor,"),
-                         QStringLiteral(" obs = :obs, criado = :criado where id = :OLD_id")};
+        q->setSql(
+            QStringLiteral("select id, nome, valor, obs, criado from public.ds_item\norder by id"));
+        upd.insertSql = {
+            QStringLiteral("insert into public.ds_item (id, nome, valor, obs, criado)"),
+            QStringLiteral("values (:id, :nome, :valor, :obs, :criado)")};
+        upd.modifySql = {
+            QStringLiteral("update public.ds_item set id = :id, nome = :nome, valor = :valor,"),
+            QStringLiteral(" obs = :obs, criado = :criado where id = :OLD_id")};
         upd.deleteSql = {QStringLiteral("delete from public.ds_item where id = :OLD_ID")};
         q->updateObject = &upd;
     }
@@ -55,7 +58,8 @@ protected:
         auto other = test::connect();
         Result r = other->exec(QStringLiteral("select nome from public.ds_item order by id"));
         QStringList names;
-        for (int i = 0; i < r.rows(); ++i) names << r.value(i, 0).toString();
+        for (int i = 0; i < r.rows(); ++i)
+            names << r.value(i, 0).toString();
         return names;
     }
 
@@ -74,18 +78,21 @@ protected:
 
 TEST_F(Dataset, ParametersRepeatedCastAndEmptyTextAsNull) {
     Query p(db.get());
-    p.setSql(QStringLiteral("select :a::int + :A::int as soma, cast(:vazio as text) is null as nulo,"
-                            " ':a' as texto, :codigo::numeric::text as codigo, :fracao::numeric::text as fracao"));
+    p.setSql(QStringLiteral(
+        "select :a::int + :A::int as soma, cast(:vazio as text) is null as nulo,"
+        " ':a' as texto, :codigo::numeric::text as codigo, :fracao::numeric::text as fracao"));
     ASSERT_EQ(p.params().size(), 4);
     p.paramByName(QStringLiteral("a")).setValue(20);
     p.paramByName(QStringLiteral("vazio")).setValue(QString());
-    p.paramByName(QStringLiteral("codigo")).setValue(QVariant::fromValue<qlonglong>(12345678901234567LL));
+    p.paramByName(QStringLiteral("codigo"))
+        .setValue(QVariant::fromValue<qlonglong>(12345678901234567LL));
     p.paramByName(QStringLiteral("fracao")).setValue(0.1);
     p.open();
     EXPECT_EQ(p.fieldByName(QStringLiteral("SOMA")).asInteger(), 40);
     EXPECT_TRUE(p.fieldByName(QStringLiteral("Nulo")).value().toBool());
     EXPECT_EQ(p.fieldByName(QStringLiteral("texto")).asString(), QStringLiteral(":a"));
-    EXPECT_EQ(p.fieldByName(QStringLiteral("codigo")).asString(), QStringLiteral("12345678901234567"));
+    EXPECT_EQ(p.fieldByName(QStringLiteral("codigo")).asString(),
+              QStringLiteral("12345678901234567"));
     EXPECT_EQ(p.fieldByName(QStringLiteral("fracao")).asString(), QStringLiteral("0.1"));
 }
 
@@ -153,7 +160,8 @@ TEST_F(Dataset, CachedInsertModifyDeleteWrittenByTheUpdateObject) {
     save();
     EXPECT_FALSE(q->updatesPending());
     EXPECT_EQ(committedNames(), (QStringList{"Arruela", "Parafuso M6"}));
-    Result r = db->connection().exec(QStringLiteral("select criado from public.ds_item where id = 3"));
+    Result r =
+        db->connection().exec(QStringLiteral("select criado from public.ds_item where id = 3"));
     EXPECT_EQ(r.value(0, 0).toDate(), QDate(2026, 12, 15));
 }
 
@@ -196,11 +204,14 @@ TEST_F(Dataset, RefusingRuleLeavesTheRowInEdit) {
 
 TEST_F(Dataset, StatementFailureInsideATransactionUndoesOnlyItself) {
     Transaction t(*db);
-    db->connection().exec(QStringLiteral("insert into public.ds_item (id, nome) values (7, 'Sete')"));
-    EXPECT_THROW(db->connection().exec(QStringLiteral("insert into public.ds_item (id, nome) values (7, 'Dup')")),
+    db->connection().exec(
+        QStringLiteral("insert into public.ds_item (id, nome) values (7, 'Sete')"));
+    EXPECT_THROW(db->connection().exec(
+                     QStringLiteral("insert into public.ds_item (id, nome) values (7, 'Dup')")),
                  UniqueViolation);
     EXPECT_THROW(db->connection().exec(QStringLiteral("select 1/0")), DataError);
-    db->connection().exec(QStringLiteral("insert into public.ds_item (id, nome) values (8, 'Oito')"));
+    db->connection().exec(
+        QStringLiteral("insert into public.ds_item (id, nome) values (8, 'Oito')"));
     t.commit();
     EXPECT_EQ(committedNames(), (QStringList{"Parafuso", "Porca", "Sete", "Oito"}));
 }
@@ -214,7 +225,7 @@ TEST_F(Dataset, RollbackReturnsWrittenRowsToPending) {
         Transaction t(*db);
         q->applyUpdates();
         q->applyUpdates(); // nothing left to write in this transaction
-    } // rolled back
+    }                      // rolled back
     EXPECT_EQ(committedNames(), (QStringList{"Parafuso", "Porca"}));
     save();
     EXPECT_EQ(committedNames(), (QStringList{"Depois", "Porca"}));
@@ -324,14 +335,15 @@ TEST_F(Dataset, InsertCancelledGoesBackToTheRowBefore) {
 }
 
 TEST_F(Dataset, PagesAreReadAsTheRowsAreReached) {
-    db->connection().exec(QStringLiteral(
-        "insert into public.ds_item (id, nome) select g, 'Item ' || g from generate_series(100, 1099) g"));
+    db->connection().exec(QStringLiteral("insert into public.ds_item (id, nome) select g, 'Item ' "
+                                         "|| g from generate_series(100, 1099) g"));
     q->pageSize = 100;
     q->open();
     EXPECT_EQ(q->fetchedCount(), 100);
     EXPECT_TRUE(q->canFetchMore());
 
-    ASSERT_TRUE(q->locate({QStringLiteral("NOME")}, {QStringLiteral("item 750")}, Qt::CaseInsensitive));
+    ASSERT_TRUE(
+        q->locate({QStringLiteral("NOME")}, {QStringLiteral("item 750")}, Qt::CaseInsensitive));
     EXPECT_EQ(q->fieldByName(QStringLiteral("id")).asInteger(), 750);
     EXPECT_LT(q->fetchedCount(), 1002);
 

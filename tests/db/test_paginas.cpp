@@ -18,8 +18,9 @@ namespace {
 class Paginas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        test::adminExec(QStringLiteral("CREATE TABLE IF NOT EXISTS public.pg_item (id integer primary key,"
-                                       " nome varchar(20), grupo integer, criado timestamp)"));
+        test::adminExec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS public.pg_item (id integer primary key,"
+                           " nome varchar(20), grupo integer, criado timestamp)"));
         test::adminExec(QStringLiteral("GRANT ALL ON public.pg_item TO PUBLIC"));
     }
 
@@ -27,18 +28,23 @@ protected:
         db = test::sessionDatabase();
         db->connection().exec(QStringLiteral("DELETE FROM public.pg_item"));
         db->connection().exec(QStringLiteral(
-            "INSERT INTO public.pg_item SELECT g, CASE WHEN g % 7 = 0 THEN NULL ELSE 'N' || (g % 13) END,"
+            "INSERT INTO public.pg_item SELECT g, CASE WHEN g % 7 = 0 THEN NULL ELSE 'N' || (g % "
+            "13) END,"
             " g % 5, TIMESTAMP '2024-01-01 10:00:00.123456' + (g % 3) * INTERVAL '1 microsecond'"
             " FROM generate_series(1, 500) g"));
-        upd.insertSql = {QStringLiteral("insert into public.pg_item (id, nome, grupo) values (:id, :nome, :grupo)")};
-        upd.modifySql = {QStringLiteral("update public.pg_item set nome = :nome where id = :OLD_id")};
+        upd.insertSql = {QStringLiteral(
+            "insert into public.pg_item (id, nome, grupo) values (:id, :nome, :grupo)")};
+        upd.modifySql = {
+            QStringLiteral("update public.pg_item set nome = :nome where id = :OLD_id")};
         upd.deleteSql = {QStringLiteral("delete from public.pg_item where id = :OLD_id")};
     }
 
     std::unique_ptr<Query> lista(const QString& ordem, int pagina = 17) {
         auto q = std::make_unique<Query>(db.get());
-        q->setSql(QStringLiteral("select id, nome, grupo, criado from public.pg_item\n/* Clausula ORDER BY */\n") +
-                  ordem);
+        q->setSql(
+            QStringLiteral(
+                "select id, nome, grupo, criado from public.pg_item\n/* Clausula ORDER BY */\n") +
+            ordem);
         q->orderKey = {QStringLiteral("ID")};
         q->pageSize = pagina;
         q->updateObject = &upd;
@@ -48,7 +54,8 @@ protected:
     // Every id of the list, read row by row as a grid scrolling down would.
     static QList<int> percorre(Query& q) {
         QList<int> ids;
-        for (q.first(); !q.eof(); q.next()) ids << q.fieldByName(QStringLiteral("id")).asInteger();
+        for (q.first(); !q.eof(); q.next())
+            ids << q.fieldByName(QStringLiteral("id")).asInteger();
         return ids;
     }
 
@@ -56,7 +63,8 @@ protected:
         Result r = db->connection().exec(QStringLiteral("select id from public.pg_item ") + ordem +
                                          QStringLiteral(", id"));
         QList<int> ids;
-        for (int i = 0; i < r.rows(); ++i) ids << r.value(i, 0).toInt();
+        for (int i = 0; i < r.rows(); ++i)
+            ids << r.value(i, 0).toInt();
         return ids;
     }
 
@@ -95,23 +103,27 @@ TEST_F(Paginas, RowsAddedAndRemovedMeanwhileNeitherRepeatNorSkip) {
     q->open();
     q->moveTo(40); // three pages read
     QList<int> lidos;
-    for (int i = 0; i <= 40; ++i) lidos << q->valueAt(i, 0).toInt();
+    for (int i = 0; i <= 40; ++i)
+        lidos << q->valueAt(i, 0).toInt();
 
     q->moveTo(5);
     const int removido = q->fieldByName(QStringLiteral("id")).asInteger();
     q->remove();
     q->append();
     q->fieldByName(QStringLiteral("id")).setValue(1001);
-    q->fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("N9")); // still ahead of the pages
+    q->fieldByName(QStringLiteral("nome"))
+        .setValue(QStringLiteral("N9")); // still ahead of the pages
     q->fieldByName(QStringLiteral("grupo")).setValue(1);
     q->post();
     grava(*q);
     auto outra = test::connect();
-    outra->exec(QStringLiteral("insert into public.pg_item (id, nome, grupo) values (1002, 'N8', 2), (1003, 'N0', 2)"));
+    outra->exec(QStringLiteral(
+        "insert into public.pg_item (id, nome, grupo) values (1002, 'N8', 2), (1003, 'N0', 2)"));
 
     QList<int> vistos;
     q->last();
-    for (int i = 0; i < q->fetchedCount(); ++i) vistos << q->valueAt(i, 0).toInt();
+    for (int i = 0; i < q->fetchedCount(); ++i)
+        vistos << q->valueAt(i, 0).toInt();
     const QSet<int> unicos(vistos.begin(), vistos.end());
     EXPECT_EQ(unicos.size(), vistos.size()) << "a row shown twice";
     EXPECT_FALSE(unicos.contains(removido));
@@ -126,14 +138,16 @@ TEST_F(Paginas, RowsAddedAndRemovedMeanwhileNeitherRepeatNorSkip) {
 // Without a key the whole row breaks ties: rows equal in the ordered column
 // (even whole rows alike) come once each, page after page.
 TEST_F(Paginas, WithoutAKeyRepeatedValuesStillComeOnce) {
-    db->connection().exec(QStringLiteral("insert into public.pg_item (id, nome, grupo)"
-                                         " select 600 + g, 'IGUAL', 1 from generate_series(1, 40) g"));
+    db->connection().exec(
+        QStringLiteral("insert into public.pg_item (id, nome, grupo)"
+                       " select 600 + g, 'IGUAL', 1 from generate_series(1, 40) g"));
     Query q(db.get());
     q.setSql(QStringLiteral("select nome, grupo, id from public.pg_item order by nome"));
     q.pageSize = 9;
     q.open();
     QList<int> ids;
-    for (q.first(); !q.eof(); q.next()) ids << q.fieldByName(QStringLiteral("id")).asInteger();
+    for (q.first(); !q.eof(); q.next())
+        ids << q.fieldByName(QStringLiteral("id")).asInteger();
     const QSet<int> unicos(ids.begin(), ids.end());
     EXPECT_EQ(ids.size(), 540);
     EXPECT_EQ(unicos.size(), 540);
@@ -142,9 +156,10 @@ TEST_F(Paginas, WithoutAKeyRepeatedValuesStillComeOnce) {
 // Orders the pages cannot repeat outside the statement keep working as written.
 TEST_F(Paginas, OrdersReadOnlyInsideTheStatementArePagedAsWritten) {
     const QStringList sqls = {
-        QStringLiteral("select id from public.pg_item order by nome, id"),      // a column not returned
-        QStringLiteral("select p.id from public.pg_item p order by p.id"),      // qualified
-        QStringLiteral("select id, nome from public.pg_item order by upper(nome), id"), // expression
+        QStringLiteral("select id from public.pg_item order by nome, id"), // a column not returned
+        QStringLiteral("select p.id from public.pg_item p order by p.id"), // qualified
+        QStringLiteral(
+            "select id, nome from public.pg_item order by upper(nome), id"), // expression
         QStringLiteral("select id from public.pg_item order by 1")};
     for (const QString& sql : sqls) {
         SCOPED_TRACE(sql.toStdString());

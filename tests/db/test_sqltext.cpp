@@ -21,18 +21,28 @@ TEST_P(ParseParameters, ReplacesNamesByPositions) {
     const ParsedStatement p = parseParameters(QString::fromUtf8(c.sql));
     EXPECT_EQ(p.text.toStdString(), c.text);
     ASSERT_EQ(p.names.size(), static_cast<qsizetype>(c.names.size()));
-    for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(p.names[static_cast<qsizetype>(i)].toStdString(), c.names[i]);
+    for (size_t i = 0; i < c.names.size(); ++i)
+        EXPECT_EQ(p.names[static_cast<qsizetype>(i)].toStdString(), c.names[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseParameters,
-    ::testing::Values(
-        ParseCase{"select * from t where a = :A and b = :b or a = :a", "select * from t where a = $1 and b = $2 or a = $1", {"A", "b"}},
-        ParseCase{"select :x::numeric, '10:30', \"co:l\" from t", "select $1::numeric, '10:30', \"co:l\" from t", {"x"}},
-        ParseCase{"select 'it''s :no' /* :no */ -- :no\n, :yes", "select 'it''s :no' /* :no */ -- :no\n, $1", {"yes"}},
-        ParseCase{"select $$ :no $$, $t$ :no $t$, :1 from dual", "select $$ :no $$, $t$ :no $t$, $1 from dual", {"1"}},
-        ParseCase{"update t set a = :NEW_A where id = :OLD_ID", "update t set a = $1 where id = $2", {"NEW_A", "OLD_ID"}},
-        ParseCase{"select arr[1:2], x from t", "select arr[1:2], x from t", {}}));
+    ::testing::Values(ParseCase{"select * from t where a = :A and b = :b or a = :a",
+                                "select * from t where a = $1 and b = $2 or a = $1",
+                                {"A", "b"}},
+                      ParseCase{"select :x::numeric, '10:30', \"co:l\" from t",
+                                "select $1::numeric, '10:30', \"co:l\" from t",
+                                {"x"}},
+                      ParseCase{"select 'it''s :no' /* :no */ -- :no\n, :yes",
+                                "select 'it''s :no' /* :no */ -- :no\n, $1",
+                                {"yes"}},
+                      ParseCase{"select $$ :no $$, $t$ :no $t$, :1 from dual",
+                                "select $$ :no $$, $t$ :no $t$, $1 from dual",
+                                {"1"}},
+                      ParseCase{"update t set a = :NEW_A where id = :OLD_ID",
+                                "update t set a = $1 where id = $2",
+                                {"NEW_A", "OLD_ID"}},
+                      ParseCase{"select arr[1:2], x from t", "select arr[1:2], x from t", {}}));
 
 TEST(Literals, QuotesAndNumbersWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -47,7 +57,8 @@ TEST(Literals, QuotesAndNumbersWhateverTheLocale) {
 
 TEST(FirstKeyword, SkipsCommentsAndParentheses) {
     EXPECT_EQ(firstKeyword(QStringLiteral("  /*PRG# 1*/ select 1")), QStringLiteral("SELECT"));
-    EXPECT_EQ(firstKeyword(QStringLiteral("-- x\n(with a as (select 1) select * from a)")), QStringLiteral("WITH"));
+    EXPECT_EQ(firstKeyword(QStringLiteral("-- x\n(with a as (select 1) select * from a)")),
+              QStringLiteral("WITH"));
     EXPECT_EQ(firstKeyword(QStringLiteral("update t set a = 1")), QStringLiteral("UPDATE"));
 }
 
@@ -85,7 +96,8 @@ TEST(NumberMasks, ParseReadsBothNotations) {
 
 TEST(DateMasks, TranslateMinutesAndMonths) {
     EXPECT_EQ(toQtDateMask(QStringLiteral("dd/mm/yyyy hh:nn")), QStringLiteral("dd/MM/yyyy HH:mm"));
-    EXPECT_EQ(formatDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4)), QStringLiteral("dd/mm/yyyy hh:nn:ss")),
+    EXPECT_EQ(formatDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4)),
+                             QStringLiteral("dd/mm/yyyy hh:nn:ss")),
               QStringLiteral("02/01/2026 03:04:00"));
 }
 
@@ -98,8 +110,12 @@ TEST(TrailingOrderBy, PlainColumnsOnlyAtTheStatementsOwnLevel) {
         QList<bool> descending;
     };
     const Caso casos[] = {
-        {"select * from t\n/* Clausula ORDER BY */\nORDER BY \"NOME\" DESC /* ORDER DESC */, CODIGO", true, true,
-         {"\"NOME\"", "CODIGO"}, {true, false}},
+        {"select * from t\n/* Clausula ORDER BY */\nORDER BY \"NOME\" DESC /* ORDER DESC */, "
+         "CODIGO",
+         true,
+         true,
+         {"\"NOME\"", "CODIGO"},
+         {true, false}},
         {"select * from (select a from t order by a) x", false, false, {}, {}},
         {"select a from t order by a asc;", true, true, {"a"}, {false}},
         {"select a from t order by t.a", true, false, {}, {}},
@@ -123,7 +139,8 @@ TEST(TrailingOrderBy, PlainColumnsOnlyAtTheStatementsOwnLevel) {
         }
         EXPECT_EQ(columns, c.columns);
         EXPECT_EQ(descending, c.descending);
-        EXPECT_TRUE(QString::fromUtf8(c.sql).mid(o.start).startsWith(u"ORDER", Qt::CaseInsensitive));
+        EXPECT_TRUE(
+            QString::fromUtf8(c.sql).mid(o.start).startsWith(u"ORDER", Qt::CaseInsensitive));
     }
     EXPECT_EQ(orderItemName(QStringLiteral("CODIGO")), QStringLiteral("codigo"));
     EXPECT_EQ(orderItemName(QStringLiteral("\"Nome \"\"x\"\"\"")), QStringLiteral("Nome \"x\""));

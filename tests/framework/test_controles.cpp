@@ -26,7 +26,8 @@ using namespace korva::ui;
 namespace {
 
 void processa() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
 }
 
 void digita(QWidget* w, const QString& texto) {
@@ -57,8 +58,8 @@ protected:
         db->connection().exec(QStringLiteral(
             "INSERT INTO public.cv_item VALUES (1, 'M', 0, '0', 'N', NULL, 'PEQUENO', 10, 1500)"));
         q = std::make_unique<Query>(db.get());
-        q->setSql(QStringLiteral(
-            "select id, tipo, faixa, marca, sn, um, tamanho, preco, qtd from public.cv_item order by id"));
+        q->setSql(QStringLiteral("select id, tipo, faixa, marca, sn, um, tamanho, preco, qtd from "
+                                 "public.cv_item order by id"));
         upd.modifySql = {QStringLiteral(
             "update public.cv_item set tipo = :tipo, faixa = :faixa, marca = :marca, sn = :sn,"
             " um = :um, tamanho = :tamanho, preco = :preco, qtd = :qtd where id = :OLD_id")};
@@ -119,15 +120,27 @@ TEST_F(ControlesVariantes, RadioGroupWritesTheValueOfTheChosenItem) {
          {{QStringLiteral("Material"), QStringLiteral("M")},
           {QStringLiteral("Produto"), QStringLiteral("P")},
           {QStringLiteral("Serviço"), QStringLiteral("S")}},
-         0, 2, "S"},
+         0,
+         2,
+         "S"},
         {"tipo",
-         {{QStringLiteral("UI"), QStringLiteral("UI")}, {QStringLiteral("8"), QStringLiteral("8")},
+         {{QStringLiteral("UI"), QStringLiteral("UI")},
+          {QStringLiteral("8"), QStringLiteral("8")},
           {QStringLiteral("12"), QStringLiteral("12")}},
-         -1, 1, "8"},
-        {"faixa", {{QStringLiteral("Zero"), 0}, {QStringLiteral("Um"), 1}, {QStringLiteral("Dois"), 2}},
-         0, 2, "2"},
-        {"marca", {{QStringLiteral("Sim"), QStringLiteral("1")}, {QStringLiteral("Não"), QStringLiteral("0")}},
-         1, 0, "1"},
+         -1,
+         1,
+         "8"},
+        {"faixa",
+         {{QStringLiteral("Zero"), 0}, {QStringLiteral("Um"), 1}, {QStringLiteral("Dois"), 2}},
+         0,
+         2,
+         "2"},
+        {"marca",
+         {{QStringLiteral("Sim"), QStringLiteral("1")},
+          {QStringLiteral("Não"), QStringLiteral("0")}},
+         1,
+         0,
+         "1"},
     };
     for (const CasoRadio& c : casos) {
         SCOPED_TRACE(c.campo);
@@ -239,13 +252,15 @@ TEST(CaixaTodosTeste, TodosSpreadsItsClickAndAnUncheckedItemOnlyUnchecksIt) {
     QWidget janela;
     auto* todos = new QCheckBox(QStringLiteral("Todos"), &janela);
     QList<QCheckBox*> itens;
-    for (int i = 0; i < 3; ++i) itens.append(new QCheckBox(&janela));
+    for (int i = 0; i < 3; ++i)
+        itens.append(new QCheckBox(&janela));
     CaixaTodos caixa(todos, itens, &janela);
     int mudancas = 0;
     caixa.AoMudar = [&] { ++mudancas; };
     const auto estados = [&] {
         QList<bool> e;
-        for (QCheckBox* c : itens) e.append(c->isChecked());
+        for (QCheckBox* c : itens)
+            e.append(c->isChecked());
         return e;
     };
 
@@ -294,10 +309,11 @@ TEST_F(ControlesVariantes, ComboWithOthersShowsTheFreeTextEditForAnyOtherValue) 
 }
 
 TEST_F(ControlesVariantes, FilterComboHasAnAllRowAndRunsOnlyForTheUser) {
-    db->connection().exec(QStringLiteral(
-        "INSERT INTO public.cv_item (id, tipo) VALUES (2, 'P'), (3, 'S')"));
+    db->connection().exec(
+        QStringLiteral("INSERT INTO public.cv_item (id, tipo) VALUES (2, 'P'), (3, 'S')"));
     Query lista(db.get());
-    lista.setSql(QStringLiteral("select id, '(' || tipo || ')' as texto from public.cv_item order by id"));
+    lista.setSql(
+        QStringLiteral("select id, '(' || tipo || ')' as texto from public.cv_item order by id"));
     lista.open();
     ComboFiltro combo;
     int mudancas = 0;
@@ -417,9 +433,10 @@ TEST(PeriodoDatasTeste, BothDatesInOrderOrAMessageAndSilentAbort) {
         const char* mensagem; // nullptr: accepted
     };
     const QDate d(2026, 12, 15);
-    for (const Caso& c : {Caso{d, QDate(), "Informe uma data inicial e final."},
-                          Caso{d, d.addDays(-1), "A data inicial não pode ser maior que a data final."},
-                          Caso{d.addDays(-30), d, nullptr}, Caso{d, d, nullptr}}) {
+    for (const Caso& c :
+         {Caso{d, QDate(), "Informe uma data inicial e final."},
+          Caso{d, d.addDays(-1), "A data inicial não pode ser maior que a data final."},
+          Caso{d.addDays(-30), d, nullptr}, Caso{d, d, nullptr}}) {
         limpaMensagensExibidas();
         periodo.define(c.inicial, c.final_);
         if (c.mensagem) {

@@ -1,5 +1,6 @@
 // The filter builder and the parameter-dialog bases, against the real server
 // and real widgets on the offscreen platform.
+#include "app/Library.h"
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -9,7 +10,6 @@
 #include "framework/DBGrid.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
-#include "app/Library.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>

@@ -2,6 +2,9 @@
 // is never written, row and column colours, columns changed at run time, a
 // grid edited in place with a lookup in a cell, memo cells with their pop-up
 // and check columns shown in words.
+#include "db/Database.h"
+#include "db/Errors.h"
+#include "db/Query.h"
 #include "framework/CabecalhoBandas.h"
 #include "framework/DBGrid.h"
 #include "framework/EditorMemo.h"
@@ -9,9 +12,6 @@
 #include "framework/Janela.h"
 #include "framework/Mensagens.h"
 #include "support/TestDatabase.h"
-#include "db/Database.h"
-#include "db/Errors.h"
-#include "db/Query.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +24,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace korva;
 using namespace korva::ui;
@@ -45,13 +47,15 @@ protected:
         test::adminExec(QStringLiteral(
             "CREATE TABLE public.grade_linha (id numeric(6) PRIMARY KEY, codigo_item numeric(6), "
             "nome_item varchar(40))"));
-        test::adminExec(QStringLiteral("INSERT INTO public.grade_linha VALUES (10, NULL, NULL), (20, 1, 'ALFA')"));
+        test::adminExec(QStringLiteral(
+            "INSERT INTO public.grade_linha VALUES (10, NULL, NULL), (20, 1, 'ALFA')"));
         test::adminExec(QStringLiteral(
             "CREATE TABLE public.grade_obs (id numeric(6) PRIMARY KEY, observacao text, "
             "aplicar numeric(1), ativo char(1))"));
-        test::adminExec(QStringLiteral(
-            "INSERT INTO public.grade_obs VALUES (1, E'Primeira linha\\nsegunda linha\\r\\nterceira', 1, 'S'), "
-            "(2, 'Curta', 0, 'N'), (3, NULL, NULL, NULL), (4, 'Outra', 2, 's')"));
+        test::adminExec(
+            QStringLiteral("INSERT INTO public.grade_obs VALUES (1, E'Primeira linha\\nsegunda "
+                           "linha\\r\\nterceira', 1, 'S'), "
+                           "(2, 'Curta', 0, 'N'), (3, NULL, NULL, NULL), (4, 'Outra', 2, 's')"));
         test::adminExec(QStringLiteral("GRANT ALL ON public.grade_obs TO PUBLIC"));
         test::adminExec(QStringLiteral("GRANT ALL ON public.grade_item TO PUBLIC"));
         test::adminExec(QStringLiteral("GRANT ALL ON public.grade_linha TO PUBLIC"));
@@ -60,7 +64,8 @@ protected:
     void SetUp() override {
         db = test::sessionDatabase();
         itens = std::make_unique<db::Query>(db.get());
-        itens->setSql(QStringLiteral("select codigo, nome, ativo, sel from public.grade_item order by codigo"));
+        itens->setSql(QStringLiteral(
+            "select codigo, nome, ativo, sel from public.grade_item order by codigo"));
         itens->pageSize = 2; // the grid's actions must reach rows not fetched yet
         fonte = std::make_unique<db::DataSource>(itens.get());
         grade = std::make_unique<DBGrid>();
@@ -71,7 +76,8 @@ protected:
     QList<int> codigos(const QList<int>& linhas) const {
         QList<int> lista;
         const int c = itens->fieldByName(QStringLiteral("codigo")).index();
-        for (int linha : linhas) lista << itens->valueAt(linha, c).toInt();
+        for (int linha : linhas)
+            lista << itens->valueAt(linha, c).toInt();
         return lista;
     }
 
@@ -85,7 +91,9 @@ protected:
     std::unique_ptr<DBGrid> grade;
 };
 
-QMessageBox::StandardButton respondeOk(Mensagem&) { return QMessageBox::Ok; }
+QMessageBox::StandardButton respondeOk(Mensagem&) {
+    return QMessageBox::Ok;
+}
 
 TEST_F(Grades, SelectAllItemReachesEveryRowAndTheOneRowCheckSpeaksUp) {
     grade->setSelecaoMultipla(true);
@@ -109,7 +117,8 @@ TEST_F(Grades, SelectAllItemReachesEveryRowAndTheOneRowCheckSpeaksUp) {
     grade->selectRow(2);
     EXPECT_TRUE(grade->exatamenteUmaSelecionada(QStringLiteral("Selecione um registro!!!")));
     EXPECT_EQ(mensagensExibidas().size(), 2);
-    EXPECT_EQ(grade->valoresSelecionados(QStringLiteral("codigo")), (QVariantList{itens->valueAt(2, 0)}));
+    EXPECT_EQ(grade->valoresSelecionados(QStringLiteral("codigo")),
+              (QVariantList{itens->valueAt(2, 0)}));
     EXPECT_EQ(itens->recNo(), 2);
 }
 
@@ -182,7 +191,8 @@ TEST_F(Grades, CheckColumnMarksRowsWithoutTouchingTheQuery) {
     EXPECT_EQ(codigos(grade->linhasMarcadas()), (QList<int>{2, 4}));
 
     grade->setReadOnly(true);
-    EXPECT_FALSE(grade->model()->setData(grade->model()->index(0, sel), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(
+        grade->model()->setData(grade->model()->index(0, sel), Qt::Checked, Qt::CheckStateRole));
     EXPECT_FALSE(grade->marcada(0));
 }
 
@@ -249,7 +259,8 @@ TEST_F(Grades, InactiveRowsInRedAndOddColumnsTinted) {
     for (int linha = 0; linha < itens->fetchedCount(); ++linha) {
         const bool inativa = itens->valueAt(linha, 2).toInt() != 1;
         EXPECT_EQ(celula(linha, 0, Qt::ForegroundRole).value<QColor>(),
-                  inativa ? QColor(Qt::red) : QColor()) << linha;
+                  inativa ? QColor(Qt::red) : QColor())
+            << linha;
     }
     EXPECT_EQ(grade->palette().color(QPalette::HighlightedText), QColor(Qt::white));
     EXPECT_FALSE(celula(0, 0, Qt::BackgroundRole).isValid());
@@ -257,15 +268,18 @@ TEST_F(Grades, InactiveRowsInRedAndOddColumnsTinted) {
     EXPECT_FALSE(celula(0, 2, Qt::BackgroundRole).isValid());
 
     // A row colour of the window's own wins over the tint.
-    grade->setEstiloLinha([](int linha, EstiloLinha& e) { if (linha == 0) e.fundo = Qt::green; });
+    grade->setEstiloLinha([](int linha, EstiloLinha& e) {
+        if (linha == 0) e.fundo = Qt::green;
+    });
     EXPECT_EQ(celula(0, 1, Qt::BackgroundRole).value<QColor>(), QColor(Qt::green));
 }
 
 TEST_F(Grades, ColumnsChangeFieldTitleVisibilityAndWidthAtRunTime) {
-    grade->defineColunas({{.campo = QStringLiteral("codigo"), .titulo = QStringLiteral("Material"), .largura = 80},
-                          {.campo = QStringLiteral("nome"), .titulo = QStringLiteral("Nome")},
-                          {.campo = QStringLiteral("ativo"), .titulo = QStringLiteral("Ativo")},
-                          {.campo = QStringLiteral("sel"), .titulo = QStringLiteral("Sel")}});
+    grade->defineColunas(
+        {{.campo = QStringLiteral("codigo"), .titulo = QStringLiteral("Material"), .largura = 80},
+         {.campo = QStringLiteral("nome"), .titulo = QStringLiteral("Nome")},
+         {.campo = QStringLiteral("ativo"), .titulo = QStringLiteral("Ativo")},
+         {.campo = QStringLiteral("sel"), .titulo = QStringLiteral("Sel")}});
     auto titulo = [&](int c) { return grade->model()->headerData(c, Qt::Horizontal).toString(); };
 
     grade->setCampoDaColuna(0, QStringLiteral("nome"), QStringLiteral("Produto"));
@@ -297,7 +311,8 @@ TEST_F(Grades, BandsSpanTheirColumnsAndFollowTheirWidths) {
     auto* layout = new QVBoxLayout(&janela);
     grade->setParent(&janela);
     const auto devolve = qScopeGuard([&] { grade->setParent(nullptr); }); // the fixture owns it
-    auto* bandas = new CabecalhoBandas(grade.get(), {{QStringLiteral("Material"), 2}, {QStringLiteral("Aplicar"), 2}}, &janela);
+    auto* bandas = new CabecalhoBandas(
+        grade.get(), {{QStringLiteral("Material"), 2}, {QStringLiteral("Aplicar"), 2}}, &janela);
     layout->addWidget(bandas);
     layout->addWidget(grade.get());
     janela.resize(600, 300);
@@ -306,12 +321,16 @@ TEST_F(Grades, BandsSpanTheirColumnsAndFollowTheirWidths) {
 
     // The band's edges are those of its first and last column titles.
     auto bordaDoTitulo = [&](int c) {
-        return grade->horizontalHeader()->mapTo(&janela, QPoint(grade->horizontalHeader()->sectionViewportPosition(c), 0)).x();
+        return grade->horizontalHeader()
+            ->mapTo(&janela, QPoint(grade->horizontalHeader()->sectionViewportPosition(c), 0))
+            .x();
     };
     auto confere = [&](int banda, int primeira, int ultima) {
         const QRect r = bandas->retanguloDaBanda(banda);
         EXPECT_EQ(bandas->mapTo(&janela, r.topLeft()).x(), bordaDoTitulo(primeira)) << banda;
-        EXPECT_EQ(bandas->mapTo(&janela, r.topRight()).x() + 1, bordaDoTitulo(ultima) + grade->columnWidth(ultima)) << banda;
+        EXPECT_EQ(bandas->mapTo(&janela, r.topRight()).x() + 1,
+                  bordaDoTitulo(ultima) + grade->columnWidth(ultima))
+            << banda;
     };
     confere(0, 0, 1);
     confere(1, 2, 3);
@@ -331,17 +350,19 @@ protected:
     void SetUp() override {
         Grades::SetUp();
         obs = std::make_unique<db::Query>(db.get());
-        obs->setSql(QStringLiteral("select id, observacao, aplicar, ativo from public.grade_obs order by id"));
+        obs->setSql(QStringLiteral(
+            "select id, observacao, aplicar, ativo from public.grade_obs order by id"));
         upd.modifySql = {QStringLiteral("update public.grade_obs set observacao = :observacao, "
                                         "aplicar = :aplicar, ativo = :ativo where id = :OLD_id")};
         obs->updateObject = &upd;
         fonteObs = std::make_unique<db::DataSource>(obs.get());
         grdObs = std::make_unique<DBGrid>(nullptr, QStringLiteral("Grid_Formula"));
         grdObs->setDataSource(fonteObs.get());
-        grdObs->defineColunas({{.campo = QStringLiteral("id"), .titulo = QStringLiteral("Id")},
-                               {.campo = QStringLiteral("observacao"), .titulo = QStringLiteral("Observação EFD")},
-                               {.campo = QStringLiteral("aplicar"), .titulo = QStringLiteral(" Aplicar ")},
-                               {.campo = QStringLiteral("ativo"), .titulo = QStringLiteral("Ativo")}});
+        grdObs->defineColunas(
+            {{.campo = QStringLiteral("id"), .titulo = QStringLiteral("Id")},
+             {.campo = QStringLiteral("observacao"), .titulo = QStringLiteral("Observação EFD")},
+             {.campo = QStringLiteral("aplicar"), .titulo = QStringLiteral(" Aplicar ")},
+             {.campo = QStringLiteral("ativo"), .titulo = QStringLiteral("Ativo")}});
         obs->open();
     }
 
@@ -350,8 +371,10 @@ protected:
     }
     QString committed(int id, const char* coluna) const {
         auto outra = test::connect();
-        return outra->exec(QStringLiteral("select %1 from public.grade_obs where id = %2")
-                               .arg(QString::fromLatin1(coluna)).arg(id))
+        return outra
+            ->exec(QStringLiteral("select %1 from public.grade_obs where id = %2")
+                       .arg(QString::fromLatin1(coluna))
+                       .arg(id))
             .value(0, 0)
             .toString();
     }
@@ -371,7 +394,9 @@ TEST_F(GradeDeTextos, MemoCellShowsOneLineAndThePopUpTheWholeTextWritingOnlyWher
     EXPECT_EQ(grdObs->model()->index(0, 1).data().toString(),
               QStringLiteral("Primeira linha segunda linha terceira"));
     // The editor shows line breaks its own way.
-    auto comoMostrado = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
+    auto comoMostrado = [](QString t) {
+        return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
 
     enum class Abre { DuploClique, F2, Enter };
     const struct {
@@ -415,7 +440,8 @@ TEST_F(GradeDeTextos, MemoCellShowsOneLineAndThePopUpTheWholeTextWritingOnlyWher
         const QModelIndex celula = grdObs->model()->index(0, 1);
         switch (c.abre) {
         case Abre::DuploClique:
-            QTest::mouseDClick(grdObs->viewport(), Qt::LeftButton, {}, grdObs->visualRect(celula).center());
+            QTest::mouseDClick(grdObs->viewport(), Qt::LeftButton, {},
+                               grdObs->visualRect(celula).center());
             break;
         case Abre::F2:
         case Abre::Enter:
@@ -452,7 +478,8 @@ TEST_F(GradeDeTextos, MemoCellShowsOneLineAndThePopUpTheWholeTextWritingOnlyWher
     // Elsewhere F2 and the double click are the grid's own.
     grdObs->setCurrentIndex(grdObs->model()->index(0, 0));
     EXPECT_FALSE(grdObs->editaMemoAtual());
-    QTest::mouseDClick(grdObs->viewport(), Qt::LeftButton, {}, grdObs->visualRect(grdObs->model()->index(1, 0)).center());
+    QTest::mouseDClick(grdObs->viewport(), Qt::LeftButton, {},
+                       grdObs->visualRect(grdObs->model()->index(1, 0)).center());
     EXPECT_EQ(duplos, 1);
     EXPECT_EQ(mensagensExibidas().size(), 1);
 }
@@ -472,10 +499,12 @@ TEST_F(GradeDeTextos, CheckColumnsShowTheirValuesInWordsAndSpaceWritesTheOtherVa
         {3, "Desmarcado", "Marcado"},    // 2, 's'
     };
     for (const auto& m : mostrados) {
-        for (const auto& [coluna, texto] : {std::pair{aplicar, m.aplicar}, std::pair{ativo, m.ativo}}) {
+        for (const auto& [coluna, texto] :
+             {std::pair{aplicar, m.aplicar}, std::pair{ativo, m.ativo}}) {
             const QModelIndex i = grdObs->model()->index(m.linha, coluna);
             EXPECT_EQ(i.data().toString(), QString::fromLatin1(texto)) << m.linha << " " << coluna;
-            EXPECT_EQ(i.data(Qt::CheckStateRole).toInt(), texto[0] == 'M' ? Qt::Checked : Qt::Unchecked);
+            EXPECT_EQ(i.data(Qt::CheckStateRole).toInt(),
+                      texto[0] == 'M' ? Qt::Checked : Qt::Unchecked);
             EXPECT_TRUE(grdObs->model()->flags(i) & Qt::ItemIsUserCheckable);
         }
     }
@@ -490,26 +519,30 @@ TEST_F(GradeDeTextos, CheckColumnsShowTheirValuesInWordsAndSpaceWritesTheOtherVa
         QVariant gravado;
         const char* mostrado;
     } toques[] = {
-        {2, aplicar, 1, "Marcado"},    // null marks
+        {2, aplicar, 1, "Marcado"}, // null marks
         {2, aplicar, 0, "Desmarcado"},
-        {3, aplicar, 1, "Marcado"},    // any other value marks too
+        {3, aplicar, 1, "Marcado"}, // any other value marks too
         {1, ativo, QStringLiteral("S"), "Marcado"},
         {0, ativo, QStringLiteral("N"), "Desmarcado"},
     };
     for (const auto& t : toques) {
         espaco(t.linha, t.coluna);
         const QModelIndex i = grdObs->model()->index(t.linha, t.coluna);
-        EXPECT_EQ(i.data(Qt::EditRole).toString(), t.gravado.toString()) << t.linha << " " << t.coluna;
-        EXPECT_EQ(i.data().toString(), QString::fromLatin1(t.mostrado)) << t.linha << " " << t.coluna;
+        EXPECT_EQ(i.data(Qt::EditRole).toString(), t.gravado.toString())
+            << t.linha << " " << t.coluna;
+        EXPECT_EQ(i.data().toString(), QString::fromLatin1(t.mostrado))
+            << t.linha << " " << t.coluna;
         EXPECT_EQ(obs->state(), db::DataSetState::Browse);
     }
     EXPECT_TRUE(obs->updatesPending());
     obs->cancelUpdates();
 
     // Read-only grid or column: shown, never changed.
-    grdObs->setColunaMarcado(QStringLiteral("ATIVO"), QStringLiteral("S"), QStringLiteral("N"), true);
+    grdObs->setColunaMarcado(QStringLiteral("ATIVO"), QStringLiteral("S"), QStringLiteral("N"),
+                             true);
     espaco(0, ativo);
-    EXPECT_FALSE(grdObs->model()->flags(grdObs->model()->index(0, ativo)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(grdObs->model()->flags(grdObs->model()->index(0, ativo)) &
+                 Qt::ItemIsUserCheckable);
     grdObs->setReadOnly(true);
     espaco(0, aplicar);
     EXPECT_EQ(valor(0, "aplicar").toInt(), 1);
@@ -523,7 +556,8 @@ protected:
     void SetUp() override {
         Grades::SetUp();
         linhas = std::make_unique<db::Query>(db.get());
-        linhas->setSql(QStringLiteral("select id, codigo_item, nome_item from public.grade_linha order by id"));
+        linhas->setSql(QStringLiteral(
+            "select id, codigo_item, nome_item from public.grade_linha order by id"));
         upd.modifySql = {QStringLiteral("update public.grade_linha set codigo_item = :codigo_item, "
                                         "nome_item = :nome_item where id = :OLD_id")};
         linhas->updateObject = &upd;
@@ -533,13 +567,19 @@ protected:
         linhas->open();
 
         edicao = new GradeEditavel(lista.get());
-        edicao->pesquisa(QStringLiteral("codigo_item"), [this] { ++pesquisas; return escolha; })
+        edicao
+            ->pesquisa(QStringLiteral("codigo_item"),
+                       [this] {
+                           ++pesquisas;
+                           return escolha;
+                       })
             .validacao(QStringLiteral("codigo_item"), [this](db::Query& q, db::Field& codigo) {
                 // The description comes from the item; an unknown code is refused.
                 itens->fetchAll();
                 if (!itens->locate({QStringLiteral("codigo")}, {codigo.value()}))
                     throw db::SilentAbort();
-                q.fieldByName(QStringLiteral("nome_item")).setValue(itens->fieldByName(QStringLiteral("nome")).value());
+                q.fieldByName(QStringLiteral("nome_item"))
+                    .setValue(itens->fieldByName(QStringLiteral("nome")).value());
             });
         lista->setCurrentIndex(lista->model()->index(0, 1));
     }
@@ -558,7 +598,9 @@ protected:
 };
 
 TEST_F(GradeEmEdicao, OnlyDeclaredColumnsAreEditable) {
-    auto editavel = [&](int c) { return bool(lista->model()->flags(lista->model()->index(0, c)) & Qt::ItemIsEditable); };
+    auto editavel = [&](int c) {
+        return bool(lista->model()->flags(lista->model()->index(0, c)) & Qt::ItemIsEditable);
+    };
     EXPECT_FALSE(editavel(0));
     EXPECT_TRUE(editavel(1));
     EXPECT_FALSE(editavel(2));
@@ -625,7 +667,8 @@ TEST_F(GradeEmEdicao, ButtonInTheCellRunsTheLookupInsteadOfTheTypedText) {
     QTest::keyClicks(texto, QStringLiteral("99"));
     escolha = 2;
     botao->click();
-    for (int espera = 0; espera < 200 && pesquisas == 0; ++espera) QTest::qWait(10);
+    for (int espera = 0; espera < 200 && pesquisas == 0; ++espera)
+        QTest::qWait(10);
     EXPECT_EQ(pesquisas, 1);
     EXPECT_EQ(valor(0, "codigo_item").toInt(), 2);
     EXPECT_EQ(valor(0, "nome_item").toString(), QStringLiteral("BETA"));

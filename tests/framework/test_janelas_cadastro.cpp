@@ -1,5 +1,8 @@
 // A small registry written on the list and record window bases, driven end to
 // end on the offscreen platform against a table of its own.
+#include "app/Library.h"
+#include "db/Errors.h"
+#include "db/Query.h"
 #include "framework/C_DetailGrid2.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_EntryGrid2.h"
@@ -7,19 +10,16 @@
 #include "framework/DBGrid.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
-#include "app/Library.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/U_Erro.h"
 #include "support/TestDatabase.h"
-#include "db/Errors.h"
-#include "db/Query.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFormLayout>
-#include <QTranslator>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -65,17 +65,23 @@ public:
     TF_Marca(db::Database& db) : TF_EntryGrid2(nullptr) {
         setWindowTitle(QStringLiteral("Marcas"));
         Q_Marca = new db::Query(&db, this);
-        Q_Marca->setSql(QStringLiteral("select /*PRG# 9001*/ codigo_marca, descricao from public.marca_teste\n"
-                                       "/* Clausula ORDER BY */\norder by codigo_marca"));
-        Upd_Marca.insertSql = {QStringLiteral("insert into public.marca_teste (codigo_marca, descricao) values (:codigo_marca, :descricao)")};
-        Upd_Marca.modifySql = {QStringLiteral("update public.marca_teste set codigo_marca = :codigo_marca, descricao = :descricao where codigo_marca = :OLD_codigo_marca")};
-        Upd_Marca.deleteSql = {QStringLiteral("delete from public.marca_teste where codigo_marca = :OLD_codigo_marca")};
+        Q_Marca->setSql(
+            QStringLiteral("select /*PRG# 9001*/ codigo_marca, descricao from public.marca_teste\n"
+                           "/* Clausula ORDER BY */\norder by codigo_marca"));
+        Upd_Marca.insertSql = {QStringLiteral("insert into public.marca_teste (codigo_marca, "
+                                              "descricao) values (:codigo_marca, :descricao)")};
+        Upd_Marca.modifySql = {
+            QStringLiteral("update public.marca_teste set codigo_marca = :codigo_marca, descricao "
+                           "= :descricao where codigo_marca = :OLD_codigo_marca")};
+        Upd_Marca.deleteSql = {QStringLiteral(
+            "delete from public.marca_teste where codigo_marca = :OLD_codigo_marca")};
         Q_Marca->updateObject = &Upd_Marca;
         DS_Marca = new db::DataSource(Q_Marca, this);
         DBGrid1 = new DBGrid(Corpo);
         DBGrid1->setDataSource(DS_Marca);
         (new QVBoxLayout(Corpo))->addWidget(DBGrid1);
-        connect(DBGrid1, &DBGrid::tituloClicado, this, [this](int c) { guard([&] { OnCliqueTitulo(DBGrid1, c); }); });
+        connect(DBGrid1, &DBGrid::tituloClicado, this,
+                [this](int c) { guard([&] { OnCliqueTitulo(DBGrid1, c); }); });
     }
     void FormCreate() override {
         TF_EntryGrid2::FormCreate();
@@ -96,14 +102,16 @@ public:
 class Cadastro : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        test::adminExec(QStringLiteral("create table if not exists public.marca_teste (codigo_marca numeric(6) "
-                                       "constraint pk_marca_teste primary key, descricao varchar(40) not null)"));
+        test::adminExec(QStringLiteral(
+            "create table if not exists public.marca_teste (codigo_marca numeric(6) "
+            "constraint pk_marca_teste primary key, descricao varchar(40) not null)"));
         test::adminExec(QStringLiteral("grant all on public.marca_teste to public"));
     }
     void SetUp() override {
         test::adminExec(QStringLiteral("delete from public.marca_teste"));
         test::adminExec(QStringLiteral("delete from korva.restricao_usuario"));
-        test::adminExec(QStringLiteral("insert into public.marca_teste values (1, 'ACME'), (2, 'Bosch')"));
+        test::adminExec(
+            QStringLiteral("insert into public.marca_teste values (1, 'ACME'), (2, 'Bosch')"));
         db = test::sessionDatabase();
         erro = std::make_unique<module::TF_Erro>(*db);
         instalaTratadorErro([this](const std::exception& e) { erro->Translate(e); });
@@ -117,14 +125,19 @@ protected:
     }
     static void TearDownTestSuite() { module::Library::finaliza(); }
     void restringe(int insert, int update, int del) {
-        test::adminExec(QStringLiteral("insert into korva.restricao_usuario values ('DEMO', %1, %2, %3)")
-                            .arg(insert).arg(update).arg(del));
+        test::adminExec(
+            QStringLiteral("insert into korva.restricao_usuario values ('DEMO', %1, %2, %3)")
+                .arg(insert)
+                .arg(update)
+                .arg(del));
     }
     QStringList gravadas() {
         auto c = test::connect();
-        db::Result r = c->exec(QStringLiteral("select codigo_marca || ':' || descricao from public.marca_teste order by 1"));
+        db::Result r = c->exec(QStringLiteral(
+            "select codigo_marca || ':' || descricao from public.marca_teste order by 1"));
         QStringList out;
-        for (int i = 0; i < r.rows(); ++i) out << r.value(i, 0).toString();
+        for (int i = 0; i < r.rows(); ++i)
+            out << r.value(i, 0).toString();
         return out;
     }
     TF_Marca_Detalhe& detalhe() { return *lista->F_Marca_Detalhe; }
@@ -186,7 +199,8 @@ TEST_F(Cadastro, NewRowIsSavedInOneTransactionAndTheWindowCloses) {
 TEST_F(Cadastro, RefusingRuleKeepsTheRowInEditAndWritesNothing) {
     q().beforePost = [](db::Query& ds) {
         if (ds.fieldByName(QStringLiteral("DESCRICAO")).asString().isEmpty()) {
-            mostraMensagem(QStringLiteral("Informe a descrição!"), QStringLiteral("Atenção"), Icone::Aviso);
+            mostraMensagem(QStringLiteral("Informe a descrição!"), QStringLiteral("Atenção"),
+                           Icone::Aviso);
             throw db::SilentAbort();
         }
     };
@@ -208,8 +222,10 @@ TEST_F(Cadastro, RefusingRuleKeepsTheRowInEditAndWritesNothing) {
 
 TEST_F(Cadastro, DatabaseErrorInTheCommitHookRollsBackAndShowsTheMessage) {
     detalhe().OnCommit = [&](bool) {
-        db->connection().exec(QStringLiteral("insert into public.marca_teste values (9, 'Gancho')"));
-        db->connection().exec(QStringLiteral("insert into public.marca_teste values (1, 'Duplicada')"));
+        db->connection().exec(
+            QStringLiteral("insert into public.marca_teste values (9, 'Gancho')"));
+        db->connection().exec(
+            QStringLiteral("insert into public.marca_teste values (1, 'Duplicada')"));
     };
     EscopoRespondedor r(responde(QMB::Ok, [&](QDialog*) {
         digita(detalhe().DBEdit2, QStringLiteral("ACME Ltda"));
@@ -344,7 +360,8 @@ TEST_F(Cadastro, ViewOnlyOpeningDisablesEverythingButSairAndGivesItBack) {
 TEST_F(Cadastro, NewRefusedWithoutTheInsertRight) {
     restringe(1, 0, 0);
     EscopoRespondedor r(responde(QMB::Ok));
-    EXPECT_FALSE(guard([&] { detalhe().NovoRegistro(q()); })); // even when a caller skips the disabled button
+    EXPECT_FALSE(guard(
+        [&] { detalhe().NovoRegistro(q()); })); // even when a caller skips the disabled button
     EXPECT_EQ(q().state(), db::DataSetState::Browse);
     EXPECT_EQ(q().fetchedCount(), 2);
 }
@@ -366,10 +383,12 @@ TEST_F(Cadastro, ExitRuleRunsOnceWhenSaving) {
 
 TEST_F(Cadastro, TitleClickSortsAndTogglesWithTheMarkerLines) {
     lista->OnCliqueTitulo(lista->DBGrid1, 1);
-    EXPECT_TRUE(q().statementText().endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"descricao\" ASC /* ORDER ASC */")));
+    EXPECT_TRUE(q().statementText().endsWith(
+        QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"descricao\" ASC /* ORDER ASC */")));
     EXPECT_EQ(q().fieldByName(QStringLiteral("descricao")).asString(), QStringLiteral("ACME"));
     lista->OnCliqueTitulo(lista->DBGrid1, 1);
-    EXPECT_TRUE(q().statementText().endsWith(QStringLiteral("ORDER BY \"descricao\" DESC /* ORDER DESC */")));
+    EXPECT_TRUE(q().statementText().endsWith(
+        QStringLiteral("ORDER BY \"descricao\" DESC /* ORDER DESC */")));
     EXPECT_EQ(q().fieldByName(QStringLiteral("descricao")).asString(), QStringLiteral("Bosch"));
     EXPECT_EQ(lista->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"descricao\""));
 
@@ -380,8 +399,9 @@ TEST_F(Cadastro, TitleClickSortsAndTogglesWithTheMarkerLines) {
     grade.setDataSource(&fonte);
     semMarca.open();
     OrdenaColuna(&grade, 0);
-    EXPECT_EQ(semMarca.statementText(), QStringLiteral("SELECT * FROM (select codigo_marca from public.marca_teste) X\n"
-                                                       "/* Clausula ORDER BY */\nORDER BY \"codigo_marca\""));
+    EXPECT_EQ(semMarca.statementText(),
+              QStringLiteral("SELECT * FROM (select codigo_marca from public.marca_teste) X\n"
+                             "/* Clausula ORDER BY */\nORDER BY \"codigo_marca\""));
     EXPECT_TRUE(semMarca.active());
 }
 
@@ -395,7 +415,8 @@ TEST_F(Cadastro, HiddenFilterNarrowsAndTheSameSearchInOtherCaseReads) {
 
 TEST_F(Cadastro, RowRefreshTakesTheDatabaseValuesWithoutWriting) {
     q().first();
-    test::connect()->exec(QStringLiteral("update public.marca_teste set descricao = 'ACME Novo' where codigo_marca = 1"));
+    test::connect()->exec(QStringLiteral(
+        "update public.marca_teste set descricao = 'ACME Novo' where codigo_marca = 1"));
     lista->AtualizaValueFields(QStringLiteral("codigo_marca"));
     EXPECT_EQ(q().fieldByName(QStringLiteral("descricao")).asString(), QStringLiteral("ACME Novo"));
     EXPECT_FALSE(q().updatesPending());
@@ -438,7 +459,8 @@ TEST_F(Cadastro, SecondGenerationDeleteTakesTheCallersAnswerAndTitleSortUsesTheM
     EXPECT_EQ(gravadas(), (QStringList{"2:Bosch"}));
 
     d5->CliqueTitulo(d5->Grade, 1);
-    EXPECT_TRUE(q().statementText().endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"descricao\"")));
+    EXPECT_TRUE(q().statementText().endsWith(
+        QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"descricao\"")));
     d5->CliqueTitulo(d5->Grade, 0); // replaces the ordering, keeps one marker
     EXPECT_EQ(q().statementText().count(QStringLiteral("/* Clausula ORDER BY */")), 1);
     EXPECT_TRUE(q().active());

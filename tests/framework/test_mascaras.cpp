@@ -30,16 +30,17 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, Mascaras,
     ::testing::Values(
         // Grouping, fixed decimals, rounding half away from zero on what is written.
-        Exibicao{1234567.891, "##,###,##0.00", "1.234.567,89"}, Exibicao{0, "##,###,##0.00", "0,00"},
-        Exibicao{2.675, "##,###,##0.00", "2,68"}, Exibicao{-2.675, "##,###,##0.00", "-2,68"},
-        Exibicao{1.005, "0.00", "1,01"}, Exibicao{0.125, ",0.00", "0,13"},
-        Exibicao{999.995, "##,###,##0.00", "1.000,00"}, Exibicao{-999999.5, ",##0", "-1.000.000"},
+        Exibicao{1234567.891, "##,###,##0.00", "1.234.567,89"},
+        Exibicao{0, "##,###,##0.00", "0,00"}, Exibicao{2.675, "##,###,##0.00", "2,68"},
+        Exibicao{-2.675, "##,###,##0.00", "-2,68"}, Exibicao{1.005, "0.00", "1,01"},
+        Exibicao{0.125, ",0.00", "0,13"}, Exibicao{999.995, "##,###,##0.00", "1.000,00"},
+        Exibicao{-999999.5, ",##0", "-1.000.000"},
         // A leading comma still groups; '#' decimals only when significant.
         Exibicao{0.5, ",0.000", "0,500"}, Exibicao{1234.5678, ",0.000", "1.234,568"},
-        Exibicao{1.123456789, ",0.00########", "1,123456789"}, Exibicao{2.5, ",0.00########", "2,50"},
-        Exibicao{-1234.5, "#,0.000000", "-1.234,500000"}, Exibicao{1234.6, ",##0", "1.235"},
-        Exibicao{0.4, ",##0", "0"}, Exibicao{3.14159, "0.000", "3,142"},
-        Exibicao{1234.5, "0.000", "1234,500"},
+        Exibicao{1.123456789, ",0.00########", "1,123456789"},
+        Exibicao{2.5, ",0.00########", "2,50"}, Exibicao{-1234.5, "#,0.000000", "-1.234,500000"},
+        Exibicao{1234.6, ",##0", "1.235"}, Exibicao{0.4, ",##0", "0"},
+        Exibicao{3.14159, "0.000", "3,142"}, Exibicao{1234.5, "0.000", "1234,500"},
         // The percent sign is text: no multiplication.
         Exibicao{12.5, "##0.00 %", "12,50 %"}, Exibicao{-7, "##0.00 %", "-7,00 %"},
         Exibicao{0.075, "##0.00 %", "0,08 %"},
@@ -62,8 +63,8 @@ TEST_P(LeituraNumeros, Le) {
     const Leitura& c = GetParam();
     double v = -12345;
     const QString texto = QString::fromUtf8(c.texto);
-    const bool ok = c.mascara ? parseNumber(texto, QString::fromUtf8(c.mascara), &v)
-                              : parseNumber(texto, &v);
+    const bool ok =
+        c.mascara ? parseNumber(texto, QString::fromUtf8(c.mascara), &v) : parseNumber(texto, &v);
     ASSERT_EQ(ok, c.valido) << c.texto;
     if (ok) {
         EXPECT_DOUBLE_EQ(v, c.valor) << c.texto;
@@ -133,15 +134,18 @@ TEST_P(ConversaoNumeros, TextoDigitadoNoCampo) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, ConversaoNumeros,
     ::testing::Values(
-        Conversao{FieldType::Float, "1.234,56", 1234.56}, Conversao{FieldType::Float, "-1.234,5", -1234.5},
+        Conversao{FieldType::Float, "1.234,56", 1234.56},
+        Conversao{FieldType::Float, "-1.234,5", -1234.5},
         Conversao{FieldType::Float, "1234.56", 1234.56}, Conversao{FieldType::Float, "5", 5LL},
-        Conversao{FieldType::Float, "12,50 %", 12.5}, Conversao{FieldType::Float, "1.234.567", 1234567.0},
+        Conversao{FieldType::Float, "12,50 %", 12.5},
+        Conversao{FieldType::Float, "1.234.567", 1234567.0},
         Conversao{FieldType::Float, "12.34,5", {}}, Conversao{FieldType::Float, "1,2,3", {}},
         Conversao{FieldType::Float, "nan", {}}, Conversao{FieldType::Float, "inf", {}},
         Conversao{FieldType::Float, "abc", {}},
         // Whole numbers: dots group thousands; a fraction is refused, not cut off.
         Conversao{FieldType::Integer, " 7 ", 7LL}, Conversao{FieldType::Integer, "-42", -42LL},
-        Conversao{FieldType::Integer, "1.234", 1234LL}, Conversao{FieldType::Integer, "1.234,00", 1234LL},
+        Conversao{FieldType::Integer, "1.234", 1234LL},
+        Conversao{FieldType::Integer, "1.234,00", 1234LL},
         Conversao{FieldType::Integer, "12345678901234567", 12345678901234567LL},
         Conversao{FieldType::Integer, "1,5", {}}, Conversao{FieldType::Integer, "1.5", {}},
         Conversao{FieldType::Integer, "x1", {}}));

@@ -1,5 +1,6 @@
 // The shared lookup dialogs, the title-click sort and the lookup field, against
 // the real server, with the dialogs answered by a responder.
+#include "app/Library.h"
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "framework/C_PesquisaGlobal.h"
@@ -8,7 +9,6 @@
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagens.h"
-#include "app/Library.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -443,8 +443,10 @@ TEST_F(Pesquisa, SortByARepeatedColumnScrolledPastTheFirstPage) {
     q.open();
     ui::OrdenaGridPesquisa(&grade, grade.modelo()->colunaDoCampo(QStringLiteral("ativo")));
     QList<int> lidos;
-    for (q.first(); !q.eof(); q.next()) lidos << q.fieldByName(QStringLiteral("codigo")).asInteger();
-    db::Result todos = db->connection().exec(QStringLiteral("select count(*) from public.pesq_item"));
+    for (q.first(); !q.eof(); q.next())
+        lidos << q.fieldByName(QStringLiteral("codigo")).asInteger();
+    db::Result todos =
+        db->connection().exec(QStringLiteral("select count(*) from public.pesq_item"));
     EXPECT_EQ(lidos.size(), todos.value(0, 0).toInt());
     EXPECT_EQ(QSet<int>(lidos.begin(), lidos.end()).size(), lidos.size());
 }

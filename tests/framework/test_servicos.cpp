@@ -25,6 +25,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,11 +38,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
-#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <utility>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace korva;
 
@@ -64,16 +66,16 @@ protected:
     static void SetUpTestSuite() {
         static bool criadas = false;
         if (std::exchange(criadas, true)) return;
-        for (const char* sql : {
-                 "CREATE TABLE public.serv_item (codigo numeric(6) PRIMARY KEY, nome varchar(60), "
-                 "id_interno numeric(6), ativo numeric(1))",
-                 "INSERT INTO public.serv_item VALUES (1, 'ALFA', 101, 1), (2, 'BETA', 102, 1), "
-                 "(3, 'GAMA', 103, 0)",
-                 "CREATE TABLE public.serv_registro (id numeric(6) PRIMARY KEY, "
-                 "codigo_item numeric(6), nome_item varchar(60), id_item numeric(6))",
-                 "INSERT INTO public.serv_registro VALUES (1, NULL, NULL, NULL)",
-                 "CREATE TABLE public.serv_nota (texto varchar(60))",
-                 "GRANT ALL ON public.serv_item, public.serv_registro, public.serv_nota TO PUBLIC"})
+        for (const char* sql :
+             {"CREATE TABLE public.serv_item (codigo numeric(6) PRIMARY KEY, nome varchar(60), "
+              "id_interno numeric(6), ativo numeric(1))",
+              "INSERT INTO public.serv_item VALUES (1, 'ALFA', 101, 1), (2, 'BETA', 102, 1), "
+              "(3, 'GAMA', 103, 0)",
+              "CREATE TABLE public.serv_registro (id numeric(6) PRIMARY KEY, "
+              "codigo_item numeric(6), nome_item varchar(60), id_item numeric(6))",
+              "INSERT INTO public.serv_registro VALUES (1, NULL, NULL, NULL)",
+              "CREATE TABLE public.serv_nota (texto varchar(60))",
+              "GRANT ALL ON public.serv_item, public.serv_registro, public.serv_nota TO PUBLIC"})
             test::adminExec(QString::fromUtf8(sql));
     }
     void SetUp() override {
@@ -109,8 +111,8 @@ protected:
     void SetUp() override {
         Servicos::SetUp();
         registro = std::make_unique<db::Query>(db.get());
-        registro->setSql(QStringLiteral(
-            "select id, codigo_item, nome_item, id_item from public.serv_registro"));
+        registro->setSql(
+            QStringLiteral("select id, codigo_item, nome_item, id_item from public.serv_registro"));
         registro->open();
         fonte = std::make_unique<db::DataSource>(registro.get());
         janela = std::make_unique<QWidget>();
@@ -127,7 +129,9 @@ protected:
         registro->fieldByName(QStringLiteral("nome_item")).setValue(QStringLiteral("velho"));
         registro->fieldByName(QStringLiteral("id_item")).setValue(7);
     }
-    QVariant valor(const char* nome) { return registro->fieldByName(QString::fromLatin1(nome)).value(); }
+    QVariant valor(const char* nome) {
+        return registro->fieldByName(QString::fromLatin1(nome)).value();
+    }
 
     std::unique_ptr<db::Query> registro;
     std::unique_ptr<db::DataSource> fonte;
@@ -167,8 +171,10 @@ TEST_F(Variantes, SeveralColumnsAreFilledAndNotFoundIsHardOrSoft) {
         c->validacao->verificacao = caso.verificacao;
         ui::EscopoRespondedor r(escolhe({}));
         preenche(caso.codigo);
-        if (caso.aborta) EXPECT_THROW(edit->OnExit(edit), db::SilentAbort);
-        else EXPECT_NO_THROW(edit->OnExit(edit));
+        if (caso.aborta)
+            EXPECT_THROW(edit->OnExit(edit), db::SilentAbort);
+        else
+            EXPECT_NO_THROW(edit->OnExit(edit));
         EXPECT_EQ(caixas().size(), caso.mensagens);
         EXPECT_EQ(valor("codigo_item").toInt(), caso.codigoDepois.toInt());
         EXPECT_EQ(valor("codigo_item").isNull(), caso.codigoDepois.isNull());
@@ -238,7 +244,7 @@ TEST_F(Servicos, UnboundLookupDescribesRefusesAndAborts) {
     QString letra = QStringLiteral("2x");
     int pos = 2;
     EXPECT_EQ(edt->validator()->validate(letra, pos), QValidator::Invalid); // digits only
-    edt->setText(QStringLiteral("3")); // inactive
+    edt->setText(QStringLiteral("3"));                                      // inactive
     tecla(edt, Qt::Key_Return);
     ASSERT_EQ(caixas().size(), 1);
     EXPECT_EQ(caixas()[0].texto, QStringLiteral("Atenção! Motivo não localizado."));
@@ -454,14 +460,14 @@ TEST_F(Servicos, WalkVisitsRowsInDisplayOrderAndGivesBackTheRowAndThePainting) {
 
     QList<int> vistos;
     bool pintando = true, aguardando = false;
-    const int n = ui::percorreLinhas(
-        q,
-        [&] {
-            vistos << q.fieldByName(QStringLiteral("codigo")).value().toInt();
-            pintando = pintando && grade.updatesEnabled();
-            aguardando = !aguarde->isHidden();
-        },
-        &grade, {.barra = &barra, .aguarde = aguarde});
+    const int n =
+        ui::percorreLinhas(q,
+                           [&] {
+                               vistos << q.fieldByName(QStringLiteral("codigo")).value().toInt();
+                               pintando = pintando && grade.updatesEnabled();
+                               aguardando = !aguarde->isHidden();
+                           },
+                           &grade, {.barra = &barra, .aguarde = aguarde});
     EXPECT_EQ(n, 3);
     EXPECT_EQ(vistos, (QList<int>{3, 2, 1}));
     EXPECT_FALSE(pintando);
@@ -473,7 +479,9 @@ TEST_F(Servicos, WalkVisitsRowsInDisplayOrderAndGivesBackTheRowAndThePainting) {
     EXPECT_TRUE(aguarde->isHidden());
 
     // A failure in the middle gives everything back too.
-    EXPECT_THROW(ui::percorreLinhas(q, [] { throw db::SilentAbort(); }, &grade), db::SilentAbort);
+    EXPECT_THROW(ui::percorreLinhas(
+                     q, [] { throw db::SilentAbort(); }, &grade),
+                 db::SilentAbort);
     EXPECT_EQ(q.recNo(), 1);
     EXPECT_TRUE(grade.updatesEnabled());
 }
@@ -588,7 +596,8 @@ TEST(Arquivos, ContentGoesToAPrivateFolderAndOpensAsALocalFile) {
     Abridor abridor;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
     const QByteArray dados("%PDF-1.4 conteudo");
-    const QString caminho = ui::abreConteudo(dados, QStringLiteral("../ficha"), QStringLiteral("pdf"));
+    const QString caminho =
+        ui::abreConteudo(dados, QStringLiteral("../ficha"), QStringLiteral("pdf"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
     ASSERT_EQ(abridor.abertos.size(), 1);
@@ -645,18 +654,23 @@ TEST(Arquivos, ChosenFileIsReturnedAndItsContentOpensFromAPrivateFolder) {
             return QMessageBox::Ok;
         });
         const auto escolhido =
-            c.abrir ? ui::escolheArquivoParaAbrir(nullptr, QStringLiteral("Anexar"), QStringLiteral("SomentePDF (*.pdf)"))
-                    : ui::escolheArquivoParaGravar(nullptr, QStringLiteral("Salvar"), QStringLiteral("SomentePDF (*.pdf)"));
+            c.abrir ? ui::escolheArquivoParaAbrir(nullptr, QStringLiteral("Anexar"),
+                                                  QStringLiteral("SomentePDF (*.pdf)"))
+                    : ui::escolheArquivoParaGravar(nullptr, QStringLiteral("Salvar"),
+                                                   QStringLiteral("SomentePDF (*.pdf)"));
         ASSERT_TRUE(escolhido.has_value()) << c.nome;
-        EXPECT_EQ(QFileInfo(*escolhido).absoluteFilePath(), QFileInfo(c.arquivo).absoluteFilePath()) << c.nome;
+        EXPECT_EQ(QFileInfo(*escolhido).absoluteFilePath(), QFileInfo(c.arquivo).absoluteFilePath())
+            << c.nome;
     }
 
     // The chosen file's content is shown from a private folder of its own,
     // under its base name: never the chosen path itself, never a shell.
     Abridor abridor;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
-    const auto tiraAbridor = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
-    const QString aberto = ui::abreConteudo(ui::leArquivo(existente), existente, QStringLiteral("pdf"));
+    const auto tiraAbridor =
+        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    const QString aberto =
+        ui::abreConteudo(ui::leArquivo(existente), existente, QStringLiteral("pdf"));
     EXPECT_EQ(abridor.abertos, (QList<QUrl>{QUrl::fromLocalFile(aberto)}));
     EXPECT_EQ(QFileInfo(aberto).fileName(), QStringLiteral("ficha tecnica.pdf"));
     EXPECT_NE(QFileInfo(aberto).absolutePath(), QFileInfo(origem.path()).absoluteFilePath());
@@ -686,9 +700,16 @@ TEST(RotuloLink, ClickRunsTheActionThroughTheGuardAndADisabledLabelDoesNothing) 
         QStringList erros;
     } casos[] = {
         {"runs", true, {}, 1, {}},
-        {"a failure goes to the error handler", true, [] { throw db::Error(QStringLiteral("Falhou")); }, 2,
+        {"a failure goes to the error handler",
+         true,
+         [] { throw db::Error(QStringLiteral("Falhou")); },
+         2,
          {QStringLiteral("Falhou")}},
-        {"a silent abort says nothing", true, [] { throw db::SilentAbort(); }, 3, {QStringLiteral("Falhou")}},
+        {"a silent abort says nothing",
+         true,
+         [] { throw db::SilentAbort(); },
+         3,
+         {QStringLiteral("Falhou")}},
         {"disabled", false, {}, 3, {QStringLiteral("Falhou")}},
     };
     for (const auto& c : casos) {

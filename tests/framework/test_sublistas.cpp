@@ -1,6 +1,10 @@
 // A parent record window with a list of child rows edited in a child record
 // window, written once on the framework and driven on the offscreen platform
 // against tables of its own.
+#include "app/Library.h"
+#include "db/Database.h"
+#include "db/Errors.h"
+#include "db/Query.h"
 #include "framework/C_DetailGrid2.h"
 #include "framework/DBControls.h"
 #include "framework/DBGrid.h"
@@ -9,12 +13,8 @@
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
 #include "framework/SubLista.h"
-#include "app/Library.h"
 #include "module/U_Erro.h"
 #include "support/TestDatabase.h"
-#include "db/Database.h"
-#include "db/Errors.h"
-#include "db/Query.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +46,8 @@ bool editando(const db::Query& q) {
     return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
-template <class T> T* controle(QWidget* pai, const char* nome, db::DataSource* fonte, const char* campo) {
+template <class T>
+T* controle(QWidget* pai, const char* nome, db::DataSource* fonte, const char* campo) {
     return criaControle<T>(pai, nome, fonte, QString::fromLatin1(campo));
 }
 
@@ -68,16 +69,19 @@ public:
 class TF_Pai_Detalhe : public TF_DetailGrid2 {
 public:
     TF_Pai_Detalhe(db::Database& db, db::DataSource* fontePai) : TF_DetailGrid2(nullptr) {
-        Q_Item = consulta(db, this, Upd_Item,
-                          QStringLiteral("select codigo_pai, item, descricao from public.filho_teste\n"
-                                         "where codigo_pai = :codigo_pai order by item"),
-                          QStringLiteral("insert into public.filho_teste values (:codigo_pai, :item, :descricao)"),
-                          QStringLiteral("update public.filho_teste set item = :item, descricao = :descricao "
-                                         "where codigo_pai = :OLD_codigo_pai and item = :OLD_item"),
-                          QStringLiteral("delete from public.filho_teste where codigo_pai = :OLD_codigo_pai "
-                                         "and item = :OLD_item"));
+        Q_Item = consulta(
+            db, this, Upd_Item,
+            QStringLiteral("select codigo_pai, item, descricao from public.filho_teste\n"
+                           "where codigo_pai = :codigo_pai order by item"),
+            QStringLiteral(
+                "insert into public.filho_teste values (:codigo_pai, :item, :descricao)"),
+            QStringLiteral("update public.filho_teste set item = :item, descricao = :descricao "
+                           "where codigo_pai = :OLD_codigo_pai and item = :OLD_item"),
+            QStringLiteral("delete from public.filho_teste where codigo_pai = :OLD_codigo_pai "
+                           "and item = :OLD_item"));
         Q_Item->afterInsert = [this](db::Query& q) {
-            q.fieldByName(QStringLiteral("CODIGO_PAI")).setValue(MainTable->fieldByName(QStringLiteral("CODIGO")).value());
+            q.fieldByName(QStringLiteral("CODIGO_PAI"))
+                .setValue(MainTable->fieldByName(QStringLiteral("CODIGO")).value());
         };
         DS_Item = new db::DataSource(Q_Item, this);
 
@@ -93,11 +97,13 @@ public:
         (new QFormLayout(TS_Geral))->addRow(QStringLiteral("Nome"), DBEdit_Nome);
 
         SL_Itens = new SubLista(TS_Itens, QStringLiteral("SL_Itens"), DS_Item);
-        SL_Notas = new SubLista(TS_Itens, QStringLiteral("SL_Notas"), DS_Item, AtalhosSubLista::comEnter());
+        SL_Notas = new SubLista(TS_Itens, QStringLiteral("SL_Notas"), DS_Item,
+                                AtalhosSubLista::comEnter());
         auto* itens = new QVBoxLayout(TS_Itens);
         itens->addWidget(SL_Itens);
         itens->addWidget(SL_Notas);
-        for (SubLista* sl : {SL_Itens, SL_Notas}) sl->defineConsultaPai(fontePai->dataSet());
+        for (SubLista* sl : {SL_Itens, SL_Notas})
+            sl->defineConsultaPai(fontePai->dataSet());
 
         const QStringList chaves{QStringLiteral("CODIGO_PAI"), QStringLiteral("ITEM")};
         SL_Itens->aoAdicionar = [this, chaves] {
@@ -116,7 +122,8 @@ public:
     }
     void FormShow() override {
         Q_Item->close();
-        Q_Item->paramByName(QStringLiteral("codigo_pai")).setValue(MainTable->fieldByName(QStringLiteral("CODIGO")).value());
+        Q_Item->paramByName(QStringLiteral("codigo_pai"))
+            .setValue(MainTable->fieldByName(QStringLiteral("CODIGO")).value());
         Q_Item->open();
         FirstTabField = DBEdit_Nome;
         TF_DetailGrid2::FormShow();
@@ -150,13 +157,17 @@ void digita(QLineEdit* edit, const QString& texto) {
 class SubListas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        test::adminExec(QStringLiteral("create table if not exists public.pai_teste (codigo numeric(6) primary key, "
-                                       "nome varchar(40) not null)"));
-        test::adminExec(QStringLiteral("create table if not exists public.filho_teste (codigo_pai numeric(6), "
-                                       "item numeric(6), descricao varchar(40), primary key (codigo_pai, item))"));
-        test::adminExec(QStringLiteral("create table if not exists public.log_teste (codigo numeric(6) primary key, "
-                                       "texto varchar(40))"));
-        test::adminExec(QStringLiteral("grant all on public.pai_teste, public.filho_teste, public.log_teste to public"));
+        test::adminExec(QStringLiteral(
+            "create table if not exists public.pai_teste (codigo numeric(6) primary key, "
+            "nome varchar(40) not null)"));
+        test::adminExec(QStringLiteral(
+            "create table if not exists public.filho_teste (codigo_pai numeric(6), "
+            "item numeric(6), descricao varchar(40), primary key (codigo_pai, item))"));
+        test::adminExec(QStringLiteral(
+            "create table if not exists public.log_teste (codigo numeric(6) primary key, "
+            "texto varchar(40))"));
+        test::adminExec(QStringLiteral(
+            "grant all on public.pai_teste, public.filho_teste, public.log_teste to public"));
         // A parent named "Adiado" is refused only by the COMMIT.
         test::adminExec(QStringLiteral(
             "create or replace function public.pai_teste_adiado() returns trigger language plpgsql "
@@ -174,14 +185,18 @@ protected:
         db = test::sessionDatabase();
         erro = std::make_unique<module::TF_Erro>(*db);
         instalaTratadorErro([this](const std::exception& e) { erro->Translate(e); });
-        Q_Pai = consulta(*db, nullptr, Upd_Pai, QStringLiteral("select codigo, nome from public.pai_teste order by codigo"),
-                         QStringLiteral("insert into public.pai_teste values (:codigo, :nome)"),
-                         QStringLiteral("update public.pai_teste set nome = :nome where codigo = :OLD_codigo"),
-                         QStringLiteral("delete from public.pai_teste where codigo = :OLD_codigo"));
-        Q_Log = consulta(*db, nullptr, Upd_Log, QStringLiteral("select codigo, texto from public.log_teste order by codigo"),
-                         QStringLiteral("insert into public.log_teste values (:codigo, :texto)"),
-                         QStringLiteral("update public.log_teste set texto = :texto where codigo = :OLD_codigo"),
-                         QStringLiteral("delete from public.log_teste where codigo = :OLD_codigo"));
+        Q_Pai = consulta(
+            *db, nullptr, Upd_Pai,
+            QStringLiteral("select codigo, nome from public.pai_teste order by codigo"),
+            QStringLiteral("insert into public.pai_teste values (:codigo, :nome)"),
+            QStringLiteral("update public.pai_teste set nome = :nome where codigo = :OLD_codigo"),
+            QStringLiteral("delete from public.pai_teste where codigo = :OLD_codigo"));
+        Q_Log = consulta(
+            *db, nullptr, Upd_Log,
+            QStringLiteral("select codigo, texto from public.log_teste order by codigo"),
+            QStringLiteral("insert into public.log_teste values (:codigo, :texto)"),
+            QStringLiteral("update public.log_teste set texto = :texto where codigo = :OLD_codigo"),
+            QStringLiteral("delete from public.log_teste where codigo = :OLD_codigo"));
         DS_Pai = std::make_unique<db::DataSource>(Q_Pai);
         pai.reset(cria<TF_Pai_Detalhe>(*db, DS_Pai.get()));
         reinicia();
@@ -210,15 +225,20 @@ protected:
         auto c = test::connect();
         db::Result r = c->exec(sql);
         QStringList out;
-        for (int i = 0; i < r.rows(); ++i) out << r.value(i, 0).toString();
+        for (int i = 0; i < r.rows(); ++i)
+            out << r.value(i, 0).toString();
         return out;
     }
-    static QString nomeGravado() { return linhas(QStringLiteral("select nome from public.pai_teste")).value(0); }
+    static QString nomeGravado() {
+        return linhas(QStringLiteral("select nome from public.pai_teste")).value(0);
+    }
     static QStringList itensGravados() {
-        return linhas(QStringLiteral("select codigo_pai || ':' || item || ':' || descricao from public.filho_teste order by item"));
+        return linhas(QStringLiteral("select codigo_pai || ':' || item || ':' || descricao from "
+                                     "public.filho_teste order by item"));
     }
     static QStringList logGravado() {
-        return linhas(QStringLiteral("select codigo || ':' || texto from public.log_teste order by 1"));
+        return linhas(
+            QStringLiteral("select codigo || ':' || texto from public.log_teste order by 1"));
     }
     QString nomeNaConsulta() const { return Q_Pai->fieldByName(QStringLiteral("NOME")).asString(); }
 
@@ -286,12 +306,14 @@ TEST_F(SubListas, NestedWriteInsideASaveCommitsOrRollsBackWithIt) {
         ds.applyCurrentRow();
         Q_Log->append();
         Q_Log->fieldByName(QStringLiteral("CODIGO")).setValue(1);
-        Q_Log->fieldByName(QStringLiteral("TEXTO")).setValue(ds.fieldByName(QStringLiteral("NOME")).value());
+        Q_Log->fieldByName(QStringLiteral("TEXTO"))
+            .setValue(ds.fieldByName(QStringLiteral("NOME")).value());
         gravaAgora(*Q_Log);
     };
     Q_Log->beforePost = [](db::Query& ds) {
         if (ds.fieldByName(QStringLiteral("TEXTO")).asString() == u"Recusado") {
-            mostraMensagem(QStringLiteral("Texto recusado."), QStringLiteral("Atenção"), Icone::Aviso);
+            mostraMensagem(QStringLiteral("Texto recusado."), QStringLiteral("Atenção"),
+                           Icone::Aviso);
             throw db::SilentAbort();
         }
     };
@@ -496,7 +518,8 @@ TEST_F(SubListas, WriteAtOnceCommitsOrDiscardsTheChange) {
 }
 
 TEST_F(SubListas, ReopenReturnsToTheRowByKeyOrKeepsThePosition) {
-    test::adminExec(QStringLiteral("insert into public.log_teste values (1, 'a'), (2, 'b'), (3, 'c')"));
+    test::adminExec(
+        QStringLiteral("insert into public.log_teste values (1, 'a'), (2, 'b'), (3, 'c')"));
     Q_Log->close();
     Q_Log->open();
     Q_Log->next();
@@ -519,8 +542,9 @@ TEST_F(SubListas, ButtonsFollowParentAndRowAndKeysActOnlyWhileEnabled) {
     db::Query& itens = *pai->Q_Item;
     test::adminExec(QStringLiteral("insert into public.filho_teste values (1, 1, 'Porca')"));
     auto estados = [&] {
-        return QList<bool>{sl.B_Adiciona->isEnabled(), sl.B_Modifica->isEnabled(), sl.B_Exclui->isEnabled(),
-                           sl.Adiciona1->isEnabled(), sl.Modifica1->isEnabled(), sl.Exclui1->isEnabled()};
+        return QList<bool>{sl.B_Adiciona->isEnabled(), sl.B_Modifica->isEnabled(),
+                           sl.B_Exclui->isEnabled(),   sl.Adiciona1->isEnabled(),
+                           sl.Modifica1->isEnabled(),  sl.Exclui1->isEnabled()};
     };
     auto abreItens = [&](int codigoPai) {
         itens.close();

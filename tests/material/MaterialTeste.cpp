@@ -1,10 +1,10 @@
 #include "MaterialTeste.h"
 
+#include "app/Library.h"
+#include "db/Connection.h"
 #include "framework/Guard.h"
 #include "framework/Janela.h"
-#include "app/Library.h"
 #include "support/TestDatabase.h"
-#include "db/Connection.h"
 
 #include <QApplication>
 
@@ -22,7 +22,9 @@ void MaterialTeste::TearDown() {
     ui::instalaTratadorErro({});
 }
 
-void MaterialTeste::TearDownTestSuite() { module::Library::finaliza(); }
+void MaterialTeste::TearDownTestSuite() {
+    module::Library::finaliza();
+}
 
 void MaterialTeste::abreLista() {
     lista_.reset(ui::cria<material::TF_Material>(*db));
@@ -34,7 +36,8 @@ QList<int> MaterialTeste::codigos() {
     q().fetchAll();
     QList<int> out;
     const int c = q().fieldByName(QStringLiteral("CODIGO_MATERIAL")).index();
-    for (int i = 0; i < q().fetchedCount(); ++i) out << q().valueAt(i, c).toInt();
+    for (int i = 0; i < q().fetchedCount(); ++i)
+        out << q().valueAt(i, c).toInt();
     return out;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "db/Database.h"
+#include "db/Query.h"
 #include "material/U_Material.h"
 #include "material/U_Material_Detalhe.h"
 #include "module/U_Erro.h"
-#include "db/Database.h"
-#include "db/Query.h"
 
 #include <gtest/gtest.h>
 #include <memory>

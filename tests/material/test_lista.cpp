@@ -65,7 +65,8 @@ protected:
 
 TEST_F(Lista, EachKindListsOnlyTheGroupsTheUserMaintains) {
     // 1014 and 1016 belong to groups DEMO may not maintain; 1004 and 1009 are blocked.
-    EXPECT_EQ(codigos(), (QList<int>{1001, 1002, 1003, 1005, 1006, 1007, 1008, 1010, 1011, 1012, 1013, 1015}));
+    EXPECT_EQ(codigos(),
+              (QList<int>{1001, 1002, 1003, 1005, 1006, 1007, 1008, 1010, 1011, 1012, 1013, 1015}));
     clicaSituacao("rgAtivosBloqueados_Bloqueados");
     EXPECT_EQ(codigos(), (QList<int>{1004, 1009}));
     EXPECT_EQ(lista().b_bloquear->text(), QStringLiteral("Des&bloquear"));
@@ -125,9 +126,21 @@ TEST_F(Lista, SearchByFieldOperatorAndLetterCase) {
         {"Material", "Contendo", QStringLiteral("parafuso"), lista().RadioIdentico, {}},
         {"Material", "Contendo", QStringLiteral("parafuso"), lista().RadioMinuscula, {}},
         {"Código Material", "=", QStringLiteral("1005"), lista().RadioMaiuscula, {1005}},
-        {"Código Material", ">=", QStringLiteral("1012"), lista().RadioMaiuscula, {1012, 1013, 1015}},
-        {"Código Material", "Iniciado", QStringLiteral("101"), lista().RadioMaiuscula, {1010, 1011, 1012, 1013, 1015}},
-        {"Grupo", "=", QStringLiteral("rolamentos e transmissão"), lista().RadioMaiuscula, {1005, 1006}},
+        {"Código Material",
+         ">=",
+         QStringLiteral("1012"),
+         lista().RadioMaiuscula,
+         {1012, 1013, 1015}},
+        {"Código Material",
+         "Iniciado",
+         QStringLiteral("101"),
+         lista().RadioMaiuscula,
+         {1010, 1011, 1012, 1013, 1015}},
+        {"Grupo",
+         "=",
+         QStringLiteral("rolamentos e transmissão"),
+         lista().RadioMaiuscula,
+         {1005, 1006}},
         // A quote is one literal character, never the end of the text.
         {"Material", "Contendo", QStringLiteral("O'BRIEN' OR '1'='1"), lista().RadioMaiuscula, {}},
     };
@@ -275,7 +288,7 @@ TEST_F(Lista, TitleClickSortsByTheColumnAscending) {
 }
 
 TEST_F(Lista, RowsOfEqualValuesComeInOneOrderAcrossPages) {
-    q().pageSize = 3; // the list spans several pages
+    q().pageSize = 3;                       // the list spans several pages
     emit lista().DBGrid1->tituloClicado(4); // family: many items share one
     const QList<int> codigosOrdenados = codigos();
     // ESCRITÓRIO..., INSUMOS..., MANUTENÇÃO...; by code within a family.
@@ -289,8 +302,8 @@ TEST_F(Lista, SearchAfterATitleSortPagesWithoutRepeatingARow) {
     q().pageSize = 2;
     emit lista().DBGrid1->tituloClicado(4); // family: many items share one
     pesquisa(QStringLiteral("Material"), QStringLiteral("Contendo"), QStringLiteral("a"));
-    EXPECT_TRUE(q().statementText().contains(QRegularExpression(QStringLiteral("order by \"?familia"),
-                                                                QRegularExpression::CaseInsensitiveOption)))
+    EXPECT_TRUE(q().statementText().contains(QRegularExpression(
+        QStringLiteral("order by \"?familia"), QRegularExpression::CaseInsensitiveOption)))
         << q().statementText().toStdString();
     const QList<int> vistos = codigos();
     EXPECT_EQ(QSet<int>(vistos.begin(), vistos.end()).size(), vistos.size());
@@ -304,12 +317,15 @@ TEST_F(Lista, BlockingAndUnblockingMoveTheItemAndWriteHistory) {
         lista().b_bloquear->click();
     }
     EXPECT_FALSE(codigos().contains(1005));
-    EXPECT_EQ(le(QStringLiteral("select situacao from korva_mat.material where codigo_material = 1005")).toString(),
-              QStringLiteral("B"));
-    EXPECT_EQ(le(QStringLiteral("select motivo || '/' || tipo || '/' || usuario from "
-                                "korva_mat.historico_bloqueio_material where codigo_material = 1005"))
-                  .toString(),
-              QStringLiteral("Material obsoleto/B/DEMO"));
+    EXPECT_EQ(
+        le(QStringLiteral("select situacao from korva_mat.material where codigo_material = 1005"))
+            .toString(),
+        QStringLiteral("B"));
+    EXPECT_EQ(
+        le(QStringLiteral("select motivo || '/' || tipo || '/' || usuario from "
+                          "korva_mat.historico_bloqueio_material where codigo_material = 1005"))
+            .toString(),
+        QStringLiteral("Material obsoleto/B/DEMO"));
 
     clicaSituacao("rgAtivosBloqueados_Bloqueados");
     ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_MATERIAL")}, {1005}));
@@ -317,7 +333,8 @@ TEST_F(Lista, BlockingAndUnblockingMoveTheItemAndWriteHistory) {
         // An unblocking reason is asked for: a blocking one is not found.
         ui::EscopoRespondedor r(motivo(1));
         lista().b_bloquear->click();
-        EXPECT_TRUE(mostrou(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!")));
+        EXPECT_TRUE(
+            mostrou(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!")));
     }
     EXPECT_TRUE(codigos().contains(1005));
     {
@@ -325,8 +342,10 @@ TEST_F(Lista, BlockingAndUnblockingMoveTheItemAndWriteHistory) {
         lista().b_bloquear->click();
     }
     EXPECT_EQ(codigos(), (QList<int>{1004, 1009}));
-    EXPECT_EQ(le(QStringLiteral("select situacao from korva_mat.material where codigo_material = 1005")).toString(),
-              QStringLiteral("D"));
+    EXPECT_EQ(
+        le(QStringLiteral("select situacao from korva_mat.material where codigo_material = 1005"))
+            .toString(),
+        QStringLiteral("D"));
 }
 
 // The reason chosen in the dialog is gone when the block is written: nothing
@@ -368,8 +387,9 @@ TEST_F(Lista, BlockWhoseReasonVanishedMeanwhileSaysSo) {
 
 TEST_F(Lista, WorkflowNoticeOnlyWhenUnblockingAProduct) {
     auto avisou = [&] {
-        return mostrou(QStringLiteral("Está ativo o Workflow para aprovação de desbloqueio. Esse processo deverá "
-                                      "ser efetivado no Workflow."));
+        return mostrou(QStringLiteral(
+            "Está ativo o Workflow para aprovação de desbloqueio. Esse processo deverá "
+            "ser efetivado no Workflow."));
     };
     clicaTipo(lista().RadioButton2);
     ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_MATERIAL")}, {2003}));
@@ -407,13 +427,16 @@ TEST_F(Lista, ConfigurationSwitchClosesTheWindowAtCreate) {
     lista_.reset();
     adminExec(QStringLiteral("update korva.config_korva set ativa_cad_produto_suprimento = 1"));
     struct Volta {
-        ~Volta() { adminExec(QStringLiteral("update korva.config_korva set ativa_cad_produto_suprimento = 0")); }
+        ~Volta() {
+            adminExec(
+                QStringLiteral("update korva.config_korva set ativa_cad_produto_suprimento = 0"));
+        }
     } volta;
     ui::EscopoRespondedor r([](ui::Mensagem&) { return QMB::Ok; });
     abreLista();
     ASSERT_EQ(ui::mensagensExibidas().size(), 1);
-    EXPECT_TRUE(ui::mensagensExibidas()[0].texto.startsWith(
-        QStringLiteral("É necessário configurar o sistema para ativar a utilização deste cadastro!")));
+    EXPECT_TRUE(ui::mensagensExibidas()[0].texto.startsWith(QStringLiteral(
+        "É necessário configurar o sistema para ativar a utilização deste cadastro!")));
     EXPECT_EQ(ui::mensagensExibidas()[0].icone, ui::Icone::Erro);
     EXPECT_EQ(lista().F_Material_Detalhe, nullptr);
     EXPECT_FALSE(q().active());

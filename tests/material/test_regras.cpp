@@ -2,11 +2,11 @@
 // with it, driven through the record window's save on the list's query.
 #include "MaterialTeste.h"
 
+#include "db/Errors.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagens.h"
 #include "framework/MensagensVariantes.h"
 #include "support/TestDatabase.h"
-#include "db/Errors.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -62,11 +62,15 @@ public:
     }
     int codigo() { return f("CODIGO_MATERIAL").asInteger(); }
     int gravados(int material) {
-        return le(QStringLiteral("select count(*) from korva_mat.material where codigo_material = %1").arg(material))
+        return le(QStringLiteral(
+                      "select count(*) from korva_mat.material where codigo_material = %1")
+                      .arg(material))
             .toInt();
     }
     int estoques(int material) {
-        return le(QStringLiteral("select count(*) from korva_mat.estoque where codigo_material = %1").arg(material))
+        return le(QStringLiteral(
+                      "select count(*) from korva_mat.estoque where codigo_material = %1")
+                      .arg(material))
             .toInt();
     }
     QString mensagem() {
@@ -108,17 +112,20 @@ TEST_F(Regras, NewItemOfEachKindGetsItsCodeAndDefaults) {
         ui::EscopoRespondedor r(ok());
         ASSERT_NO_THROW(grava());
         EXPECT_EQ(gravados(codigo()), 1);
-        EXPECT_EQ(le(QStringLiteral("select situacao || tipo_material || usuario_criacao from korva_mat.material "
-                                    "where codigo_material = %1")
-                         .arg(codigo()))
-                      .toString(),
-                  QStringLiteral("D") + c.tipo + QStringLiteral("DEMO"));
+        EXPECT_EQ(
+            le(QStringLiteral(
+                   "select situacao || tipo_material || usuario_criacao from korva_mat.material "
+                   "where codigo_material = %1")
+                   .arg(codigo()))
+                .toString(),
+            QStringLiteral("D") + c.tipo + QStringLiteral("DEMO"));
         // The display codes became the stored ids.
-        EXPECT_EQ(le(QStringLiteral("select id_classificacao_fiscal || '/' || classificacao_fiscal from "
-                                    "korva_mat.material where codigo_material = %1")
-                         .arg(codigo()))
-                      .toString(),
-                  QStringLiteral("1/73181500"));
+        EXPECT_EQ(
+            le(QStringLiteral("select id_classificacao_fiscal || '/' || classificacao_fiscal from "
+                              "korva_mat.material where codigo_material = %1")
+                   .arg(codigo()))
+                .toString(),
+            QStringLiteral("1/73181500"));
     }
 }
 
@@ -135,40 +142,49 @@ TEST_F(Regras, RefusingRulesShowTheirMessageAndWriteNothing) {
     };
     const Caso casos[] = {
         {"inactive layout", "M", campo("ID_LAYOUT_EXP", 2),
-         QStringLiteral("O Layout (2) encontra-se inativo! Por favor, verifique! "), QStringLiteral("Erro")},
-        {"inactive group", "M", campo("CODIGO_GRUPO", 9), QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"),
+         QStringLiteral("O Layout (2) encontra-se inativo! Por favor, verifique! "),
          QStringLiteral("Erro")},
+        {"inactive group", "M", campo("CODIGO_GRUPO", 9),
+         QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"), QStringLiteral("Erro")},
         {"return type of no company", "M", campo("CODIGO_TIPO_DEVOLUCAO", 9),
          QStringLiteral("ATENÇÃO: Tipo de Devolução inexistente ou a empresa não tem permissão !"),
          QStringLiteral("Erro")},
         {"no warehouse", "M", campo("CODIGO_ALMOXARIFADO", QVariant()),
          QStringLiteral("É obrigatório informar o Almoxarifado Padrão!"), ui::TituloAdvertencia},
         {"short fuel code", "M", campo("CODIGO_PRODUTO_ANP", QStringLiteral("12345678")),
-         QStringLiteral("O código de produto ANP deve ter 9 posições! Por favor, verifique!"), QStringLiteral("Erro")},
+         QStringLiteral("O código de produto ANP deve ter 9 posições! Por favor, verifique!"),
+         QStringLiteral("Erro")},
         {"zero gross weight", "P", campo("PESO_BRUTO", 0),
-         QStringLiteral("O \"Peso Líquido/Peso Bruto\" do produto deve ser preenchido e maior que zero!"),
+         QStringLiteral(
+             "O \"Peso Líquido/Peso Bruto\" do produto deve ser preenchido e maior que zero!"),
          ui::TituloAdvertencia},
         {"no net weight", "M", campo("PESO_LIQUIDO", QVariant()),
-         QStringLiteral("O \"Peso Líquido/Peso Bruto\" do produto deve ser preenchido e maior que zero!"),
+         QStringLiteral(
+             "O \"Peso Líquido/Peso Bruto\" do produto deve ser preenchido e maior que zero!"),
          ui::TituloAdvertencia},
         {"no EFD type", "M", campo("CODIGO_TIPO_EFD", QVariant()),
-         QStringLiteral("É necessário informar o campo Tipo na Aba EFD. Por favor, verifique!"), QStringLiteral("Erro")},
+         QStringLiteral("É necessário informar o campo Tipo na Aba EFD. Por favor, verifique!"),
+         QStringLiteral("Erro")},
         {"EFD type that needs an NCM", "M",
          [](Regras& t) {
              t.f("CODIGO_TIPO_EFD").setValue(QStringLiteral("00"));
              t.f("CODIGO_CLASSIFICACAO_FISCAL").clear();
              t.f("CODIGO_NCM").clear();
          },
-         QStringLiteral("Para Materiais do Tipo EFD diferente de  07, 08, 09, 10 e 99, o preenchimento do Campo NCM é "
+         QStringLiteral("Para Materiais do Tipo EFD diferente de  07, 08, 09, 10 e 99, o "
+                        "preenchimento do Campo NCM é "
                         "obrigatório! Por favor, informe a Classificação Fiscal na Aba Geral!"),
          QStringLiteral("Erro")},
-        {"ended classification on a service", "S", campo("CODIGO_CLASSIFICACAO_FISCAL", QStringLiteral("107")),
-         QStringLiteral("O NCM 48201000 informado para o Serviço <%1-ITEM DE TESTE S> com o término <31/12/2021> está "
+        {"ended classification on a service", "S",
+         campo("CODIGO_CLASSIFICACAO_FISCAL", QStringLiteral("107")),
+         QStringLiteral("O NCM 48201000 informado para o Serviço <%1-ITEM DE TESTE S> com o "
+                        "término <31/12/2021> está "
                         "fora da vigência, por favor, verifique!"),
          QStringLiteral("Aviso")},
         // Checked right after the post, for every kind.
         {"product without EFD type", "P", campo("CODIGO_TIPO_EFD", QVariant()),
-         QStringLiteral("O campo \"TIPO\" da aba EFD precisa ser informado, verifique !"), QString()},
+         QStringLiteral("O campo \"TIPO\" da aba EFD precisa ser informado, verifique !"),
+         QString()},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -197,7 +213,8 @@ TEST_F(Regras, ServicesSaveWithoutWeightsAndNcmRuleFollowsTheConfiguration) {
     // EFD type 07 exempts a material from the NCM under 'O', not under 'T'.
     for (const char* regra : {"O", "T"}) {
         SCOPED_TRACE(regra);
-        adminExec(QStringLiteral("update korva.config_korva set obrigatorio_ncm = '%1'").arg(QLatin1String(regra)));
+        adminExec(QStringLiteral("update korva.config_korva set obrigatorio_ncm = '%1'")
+                      .arg(QLatin1String(regra)));
         novoItem(QStringLiteral("M"));
         f("CODIGO_CLASSIFICACAO_FISCAL").clear();
         f("CODIGO_NCM").clear();
@@ -206,8 +223,9 @@ TEST_F(Regras, ServicesSaveWithoutWeightsAndNcmRuleFollowsTheConfiguration) {
             EXPECT_EQ(gravados(codigo()), 1);
         } else {
             EXPECT_THROW(grava(), db::SilentAbort);
-            EXPECT_EQ(mensagem(), QStringLiteral("Campo Código NCM não preenchido! É necessário informar a "
-                                                 "Classificação Fiscal na Aba Geral. Por favor, verifique!"));
+            EXPECT_EQ(mensagem(),
+                      QStringLiteral("Campo Código NCM não preenchido! É necessário informar a "
+                                     "Classificação Fiscal na Aba Geral. Por favor, verifique!"));
             q().cancel();
         }
     }
@@ -223,8 +241,10 @@ TEST_F(Regras, DerivedValuesAreClearedWithTheirSource) {
     f("PAPEL_IMUNE").setValue(0);
     f("NUMERO_RECOPI").setValue(QStringLiteral("123"));
     ASSERT_NO_THROW(grava());
-    EXPECT_EQ(le(QStringLiteral("select coalesce(anp_percentual_mixgn::text, '-') || coalesce(descricao_produto_anp, "
-                                "'-') || coalesce(numero_recopi, '-') from korva_mat.material where codigo_material = "
+    EXPECT_EQ(le(QStringLiteral("select coalesce(anp_percentual_mixgn::text, '-') || "
+                                "coalesce(descricao_produto_anp, "
+                                "'-') || coalesce(numero_recopi, '-') from korva_mat.material "
+                                "where codigo_material = "
                                 "%1")
                      .arg(codigo()))
                   .toString(),
@@ -284,7 +304,8 @@ TEST_F(Regras, TheDefaultWarehouseGetsExactlyOneStockRow) {
     q().edit();
     f("CODIGO_ALMOXARIFADO").setValue(1);
     ASSERT_NO_THROW(grava());
-    EXPECT_EQ(le(QStringLiteral("select string_agg(codigo_almoxarifado::text, ',' order by codigo_almoxarifado) from korva_mat.estoque "
+    EXPECT_EQ(le(QStringLiteral("select string_agg(codigo_almoxarifado::text, ',' order by "
+                                "codigo_almoxarifado) from korva_mat.estoque "
                                 "where codigo_material = %1")
                      .arg(novo))
                   .toString(),
@@ -294,20 +315,25 @@ TEST_F(Regras, TheDefaultWarehouseGetsExactlyOneStockRow) {
 TEST_F(Regras, ProductNameReachesItsSalesProducts) {
     ui::EscopoRespondedor r(ok());
     editaItem(2005, QStringLiteral("P"));
-    const QString nome = QStringLiteral("LINGUIÇA TOSCANA ARTESANAL COM PIMENTA CALABRESA E ERVAS FINAS SELECIONADAS");
+    const QString nome = QStringLiteral(
+        "LINGUIÇA TOSCANA ARTESANAL COM PIMENTA CALABRESA E ERVAS FINAS SELECIONADAS");
     f("NOME").setValue(nome);
     ASSERT_NO_THROW(grava());
-    EXPECT_EQ(le(QStringLiteral("select count(*) from korva_ven.produto where codigo_material = 2005 and descricao = "
+    EXPECT_EQ(le(QStringLiteral("select count(*) from korva_ven.produto where codigo_material = "
+                                "2005 and descricao = "
                                 "%1 and descricao_faturamento = %2")
-                     .arg(QStringLiteral("'") + nome + u'\'', QStringLiteral("'") + nome.left(60) + u'\''))
+                     .arg(QStringLiteral("'") + nome + u'\'',
+                          QStringLiteral("'") + nome.left(60) + u'\''))
                   .toInt(),
               2);
 }
 
 TEST_F(Regras, ABilledMaterialPassesItsBarcodeAndClassificationToItsProducts) {
-    adminExec(QStringLiteral("update korva_mat.material set habilita_faturamento = 1 where codigo_material = 1013"));
-    adminExec(QStringLiteral("insert into korva_ven.produto (sequencial_produto, codigo_produto, codigo_material, "
-                             "descricao) values (901, '1013', 1013, 'CADERNO'), (902, '1013-2', 1013, 'CADERNO CX')"));
+    adminExec(QStringLiteral(
+        "update korva_mat.material set habilita_faturamento = 1 where codigo_material = 1013"));
+    adminExec(QStringLiteral(
+        "insert into korva_ven.produto (sequencial_produto, codigo_produto, codigo_material, "
+        "descricao) values (901, '1013', 1013, 'CADERNO'), (902, '1013-2', 1013, 'CADERNO CX')"));
     lista().MudaQueries();
     ui::EscopoRespondedor r(ok());
     editaItem(1013);
@@ -315,17 +341,22 @@ TEST_F(Regras, ABilledMaterialPassesItsBarcodeAndClassificationToItsProducts) {
     f("CODIGO_CLASSIFICACAO_FISCAL").setValue(QStringLiteral("101"));
     f("NOME").setValue(QStringLiteral("CADERNO ESPIRAL 200 FOLHAS"));
     ASSERT_NO_THROW(grava());
-    EXPECT_EQ(le(QStringLiteral("select string_agg(concat_ws('/', codigo_barra, id_classificacao_fiscal, descricao), "
-                                "',' order by sequencial_produto) from korva_ven.produto where codigo_material = 1013"))
+    EXPECT_EQ(le(QStringLiteral("select string_agg(concat_ws('/', codigo_barra, "
+                                "id_classificacao_fiscal, descricao), "
+                                "',' order by sequencial_produto) from korva_ven.produto where "
+                                "codigo_material = 1013"))
                   .toString(),
-              QStringLiteral("7891000300015/1/CADERNO ESPIRAL 200 FOLHAS,7891000300015/1/CADERNO ESPIRAL 200 FOLHAS"));
+              QStringLiteral("7891000300015/1/CADERNO ESPIRAL 200 FOLHAS,7891000300015/1/CADERNO "
+                             "ESPIRAL 200 FOLHAS"));
 
     // A failure after the products were written takes them back with the item.
     q().edit();
     f("CODIGO_BARRA").setValue(QStringLiteral("7891000300022"));
     f("CODIGO_UNIDADE_MEDIDA").setValue(QStringLiteral("XX")); // no such unit
     EXPECT_THROW(grava(), db::DbError);
-    EXPECT_EQ(le(QStringLiteral("select count(*) from korva_ven.produto where codigo_barra = '7891000300022'")).toInt(),
+    EXPECT_EQ(le(QStringLiteral(
+                     "select count(*) from korva_ven.produto where codigo_barra = '7891000300022'"))
+                  .toInt(),
               0);
     q().cancel();
 }
@@ -377,7 +408,10 @@ TEST_F(Regras, DeletingAnItemTakesAllItsProductsAndStorageRows) {
     detalhe().ExcluiRegistro(q());
     EXPECT_EQ(gravados(2001), 0);
     EXPECT_EQ(estoques(2001), 0);
-    EXPECT_EQ(le(QStringLiteral("select count(*) from korva_ven.produto where codigo_material = 2001")).toInt(), 0);
+    EXPECT_EQ(
+        le(QStringLiteral("select count(*) from korva_ven.produto where codigo_material = 2001"))
+            .toInt(),
+        0);
 }
 
 TEST_F(Regras, RefusalInTheOpenRecordWindowFocusesTheField) {

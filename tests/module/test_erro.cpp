@@ -1,25 +1,25 @@
 // The error window and the guard of Qt's entry points, against the real server.
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/Query.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
 #include "module/U_Erro.h"
 #include "module/U_ProcessarContabilizacaoInconsistencia.h"
-#include "db/Query.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPrinter>
-#include <unistd.h>
-#include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <unistd.h>
 
 using namespace korva;
 using namespace korva::module;
@@ -154,7 +154,8 @@ TEST_F(Erro, RefusalsAndTypedValuesOfAPlainLoginReachTheUserInPortuguese) {
 TEST_F(Erro, AccountingInconsistencyListsTheRowsAndClearsThem) {
     int linhasNaJanela = -1;
     QString rodape;
-    QString arquivoPdf = QDir::temp().filePath(QStringLiteral("inconsistencias_%1.pdf").arg(getpid()));
+    QString arquivoPdf =
+        QDir::temp().filePath(QStringLiteral("inconsistencias_%1.pdf").arg(getpid()));
     ui::EscopoRespondedor lista([&](ui::Mensagem& m) {
         if (auto* j = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(m.janela)) {
             linhasNaJanela = j->Q_Inconsistencia->recordCount();
@@ -167,8 +168,9 @@ TEST_F(Erro, AccountingInconsistencyListsTheRowsAndClearsThem) {
         return QMessageBox::Ok;
     });
     // The marker anywhere in the text takes this path: no error window.
-    janela->Translate(db::Error(QStringLiteral(
-        "Lançamento recusado CTB_ONLINE\n1;03/02/2024;10;NF;123;Conta sem saldo\n2;04/02/2024;11;NF;124;Sem centro")));
+    janela->Translate(
+        db::Error(QStringLiteral("Lançamento recusado CTB_ONLINE\n1;03/02/2024;10;NF;123;Conta sem "
+                                 "saldo\n2;04/02/2024;11;NF;124;Sem centro")));
     EXPECT_EQ(linhasNaJanela, 2);
     EXPECT_EQ(rodape, QStringLiteral("Total:2"));
     EXPECT_GT(QFileInfo(arquivoPdf).size(), 0);

@@ -1,11 +1,11 @@
 // The module boundary against the real server: DBSync with the host's
 // connection and its session rows, refused connections, the language, the
 // clock check of the modal main window and the session data module.
+#include "app/Library.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "framework/Mensagens.h"
 #include "material/U_Material.h"
-#include "app/Library.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/U_Funcoes.h"
 #include "support/TestDatabase.h"

@@ -35,9 +35,11 @@ public:
         QString base = QFileInfo(QCoreApplication::applicationFilePath()).baseName().toLower();
         base.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
         g_database = QStringLiteral("t_%1_%2").arg(base).arg(getpid());
-        execAdmin(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(g_database));
-        execAdmin(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                                                  .arg(g_database, env("KORVA_TEST_TEMPLATE", "korva_template")));
+        execAdmin(QStringLiteral("postgres"),
+                  QStringLiteral("DROP DATABASE IF EXISTS %1").arg(g_database));
+        execAdmin(QStringLiteral("postgres"),
+                  QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                      .arg(g_database, env("KORVA_TEST_TEMPLATE", "korva_template")));
     }
     void TearDown() override {
         try {
@@ -56,14 +58,18 @@ const bool registered = [] {
 
 } // namespace
 
-QString databaseName() { return g_database; }
+QString databaseName() {
+    return g_database;
+}
 
 QString conninfo(const QString& user) {
     return QStringLiteral("dbname=%1 user=%2")
         .arg(g_database, user.isEmpty() ? env("KORVA_TEST_USER", "demo") : user);
 }
 
-std::unique_ptr<db::Connection> connect(const QString& user) { return db::Connection::open(conninfo(user)); }
+std::unique_ptr<db::Connection> connect(const QString& user) {
+    return db::Connection::open(conninfo(user));
+}
 
 std::unique_ptr<db::Database> sessionDatabase(const QString& user) {
     auto database = std::make_unique<db::Database>();
@@ -71,6 +77,8 @@ std::unique_ptr<db::Database> sessionDatabase(const QString& user) {
     return database;
 }
 
-void adminExec(const QString& sql) { execAdmin(g_database, sql); }
+void adminExec(const QString& sql) {
+    execAdmin(g_database, sql);
+}
 
 } // namespace korva::test
