@@ -85,10 +85,7 @@ void Query::open() {
     if (active()) close();
     if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
     fire(beforeOpen);
-    ensureParsed();
-    openParams_.clear();
-    for (const QString& name : paramNames_)
-        openParams_.push_back(bindValue(params_.byName(name).boundValue()));
+    openParams_ = boundParams();
     openText_ = parsedText_;
     choosePaging();
     dbRowsRead_ = 0;
@@ -419,12 +416,18 @@ void Query::close() {
     fire(afterClose);
 }
 
-qlonglong Query::execSQL() {
-    if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
+// The statement's parameters in their positions, as the server takes them.
+std::vector<BoundValue> Query::boundParams() {
     ensureParsed();
     std::vector<BoundValue> bound;
     for (const QString& name : paramNames_)
         bound.push_back(bindValue(params_.byName(name).boundValue()));
+    return bound;
+}
+
+qlonglong Query::execSQL() {
+    if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
+    const std::vector<BoundValue> bound = boundParams();
     Result r = database_->connection().exec(parsedText_, bound);
     rowsAffected_ = r.rowsAffected();
     return rowsAffected_;
@@ -432,10 +435,7 @@ qlonglong Query::execSQL() {
 
 void Query::checkStatement() {
     if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
-    ensureParsed();
-    std::vector<BoundValue> bound;
-    for (const QString& name : paramNames_)
-        bound.push_back(bindValue(params_.byName(name).boundValue()));
+    const std::vector<BoundValue> bound = boundParams();
     database_->connection().check(parsedText_, bound);
 }
 

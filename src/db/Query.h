@@ -181,6 +181,7 @@ private:
     void setCurrentValue(Field& field, const QVariant& value);
 
     void ensureParsed();
+    std::vector<BoundValue> boundParams();
     void choosePaging();
     void fetchPage(int limit); // limit < 0: the rest
     Result readPage(const QString& sql, const std::vector<BoundValue>& params);
