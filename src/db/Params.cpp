@@ -23,6 +23,15 @@ Param& Params::byName(const QString& name) {
     throw Error(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
 }
 
+void Params::assignFrom(const Params& other) {
+    for (Param& p : items_) {
+        if (const Param* o = other.find(p.name())) {
+            p.dataType = o->dataType;
+            p.setValue(o->value());
+        }
+    }
+}
+
 void Params::reset(const QStringList& names) {
     std::vector<Param> next;
     next.reserve(static_cast<size_t>(names.size()));

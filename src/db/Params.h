@@ -51,6 +51,9 @@ public:
 
     // Rebuilds the list for new names, keeping the values of names still used.
     void reset(const QStringList& names);
+    // Takes the type and value of each parameter of the same name in `other`
+    // (a copy kept before the statement changed).
+    void assignFrom(const Params& other);
 
 private:
     std::vector<Param> items_;

@@ -3,6 +3,7 @@
 #include "C_FiltroGlobal.h"
 #include "C_Listagem.h"
 #include "DBGrid.h"
+#include "Gravacao.h"
 #include "Guard.h"
 #include "ListaCompleta.h"
 #include "Restricoes.h"
@@ -186,15 +187,9 @@ void TF_EntryGrid2::aplicaResultado(const ResultadoFiltro& r) {
     CursorEspera espera;
     db::Query& q = *MainTableFiltro;
     const QStringList sqlAnterior = q.sql();
-    QList<TF_FiltroGlobal::ValorParametro> parametrosAnteriores;
-    for (const db::Param& p : q.params())
-        parametrosAnteriores.append({p.value(), p.name(), p.dataType});
+    const db::Params parametrosAnteriores = q.params();
     const bool aberta = q.active();
-    const int linha = aberta ? q.recNo() : -1;
-    QVariantList chave;
-    if (linha >= 0)
-        for (const QString& coluna : q.orderKey)
-            if (const db::Field* f = q.findField(coluna)) chave << f->value();
+    const LinhaAtual linha = linhaAtual(q, q.orderKey);
     q.setSql(r.comando);
     restauraParametros(q, r.parametros);
     try {
@@ -202,10 +197,8 @@ void TF_EntryGrid2::aplicaResultado(const ResultadoFiltro& r) {
     } catch (...) {
         try {
             q.sql() = sqlAnterior;
-            restauraParametros(q, parametrosAnteriores);
-            if (aberta) q.open();
-            const bool porChave = !q.orderKey.isEmpty() && chave.size() == q.orderKey.size();
-            if (linha >= 0 && !(porChave && q.locate(q.orderKey, chave))) q.moveTo(linha);
+            q.params().assignFrom(parametrosAnteriores);
+            if (aberta) abreNaLinha(q, q.orderKey, linha);
         } catch (...) {
             // the refused statement is the failure to report
         }

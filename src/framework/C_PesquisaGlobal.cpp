@@ -253,28 +253,6 @@ PartesInstrucao separaInstrucao(const QString& s) {
     return p;
 }
 
-struct ParametroSalvo {
-    QString nome;
-    QVariant valor;
-    db::FieldType tipo;
-};
-
-QList<ParametroSalvo> salvaParametros(db::Query& q) {
-    QList<ParametroSalvo> salvos;
-    for (const db::Param& p : q.params())
-        salvos.append({p.name(), p.value(), p.dataType});
-    return salvos;
-}
-
-void restauraParametros(db::Query& q, const QList<ParametroSalvo>& salvos) {
-    for (const ParametroSalvo& s : salvos) {
-        if (db::Param* p = q.params().find(s.nome)) {
-            p->setValue(s.valor);
-            p->dataType = s.tipo;
-        }
-    }
-}
-
 } // namespace
 
 void OrdenaGridPesquisa(DBGrid* grid, int coluna) {
@@ -286,7 +264,7 @@ void OrdenaGridPesquisa(DBGrid* grid, int coluna) {
 
     const QStringList antigas = q->sql();
     const QString s = q->statementText();
-    const QList<ParametroSalvo> parametros = salvaParametros(*q);
+    const db::Params parametros = q->params();
     const PartesInstrucao partes = separaInstrucao(s);
     const QString f = db::quoteIdentifier(campo->fieldName());
 
@@ -300,14 +278,14 @@ void OrdenaGridPesquisa(DBGrid* grid, int coluna) {
     if (partes.ordenacao != f) nova += QStringLiteral(" order by ") + f + direcao;
 
     q->setSql(nova);
-    restauraParametros(*q, parametros);
+    q->params().assignFrom(parametros);
     try {
         q->close();
         q->open();
     } catch (const std::exception&) {
         mostraMensagem(QStringLiteral("Erro no filtro!"), QStringLiteral("Erro"), Icone::Erro);
         q->sql() = antigas;
-        restauraParametros(*q, parametros);
+        q->params().assignFrom(parametros);
         q->open();
         throw db::SilentAbort();
     }

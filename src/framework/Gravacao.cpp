@@ -40,20 +40,30 @@ void gravaAgora(db::Query& q) {
     q.commitUpdates();
 }
 
-bool reabreNaLinha(db::Query& q, const QStringList& chaves) {
-    QVariantList valores;
-    const int posicao = q.recNo();
-    if (q.active() && posicao >= 0 && !editando(q))
+LinhaAtual linhaAtual(const db::Query& q, const QStringList& chaves) {
+    LinhaAtual linha;
+    if (!q.active()) return linha;
+    linha.posicao = q.recNo();
+    if (linha.posicao >= 0 && !editando(q))
         for (const QString& c : chaves)
-            valores << q.fieldByName(c).value();
-    q.close();
+            linha.valores << q.fieldByName(c).value();
+    return linha;
+}
+
+bool abreNaLinha(db::Query& q, const QStringList& chaves, const LinhaAtual& linha) {
     q.open();
-    if (!valores.isEmpty() && q.locate(chaves, valores)) return true;
-    if (posicao > 0 && !q.isEmpty()) {
-        while (q.recNo() < posicao && !q.eof())
+    if (!linha.valores.isEmpty() && q.locate(chaves, linha.valores)) return true;
+    if (linha.posicao > 0 && !q.isEmpty()) {
+        while (q.recNo() < linha.posicao && !q.eof())
             q.next();
     }
     return false;
+}
+
+bool reabreNaLinha(db::Query& q, const QStringList& chaves) {
+    const LinhaAtual linha = linhaAtual(q, chaves);
+    q.close();
+    return abreNaLinha(q, chaves, linha);
 }
 
 } // namespace korva::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QVariantList>
 
 namespace korva::db {
 class Database;
@@ -29,5 +30,15 @@ void gravaAgora(db::Query& q);
 // of `chaves`. When that row is gone, stays on the same position
 // (or the last row) and returns false.
 bool reabreNaLinha(db::Query& q, const QStringList& chaves);
+
+// The same in two steps, for a caller that changes the statement in between:
+// where the query stands (its key values and position; nothing while it is
+// closed or a row is in edit), then open it and go back there.
+struct LinhaAtual {
+    QVariantList valores;
+    int posicao = -1;
+};
+LinhaAtual linhaAtual(const db::Query& q, const QStringList& chaves);
+bool abreNaLinha(db::Query& q, const QStringList& chaves, const LinhaAtual& linha);
 
 } // namespace korva::ui
