@@ -6,6 +6,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
+#include "framework/Reconexao.h"
 #include "integration/WebhooksApiConn.h"
 #include "material/U_Material.h"
 #include "module/U_Datamodule_Library.h"
@@ -150,7 +151,7 @@ db::Database& Library::database() const {
 }
 
 void Library::DBSync(pg_conn* handle) {
-    ui::instalaTratadorErro([this](const std::exception& e) { erro_->Translate(e); });
+    ui::instalaTratadorErro([this](const std::exception& e) { trataErro(e); });
 
     db::Database& db = database();
     db.closeDataSets();
@@ -170,6 +171,20 @@ void Library::DBSync(pg_conn* handle) {
         throw;
     }
     dataModule_->setLanguage(idiomaDosParametros(db));
+    dataModule_->GuardaSessao();
+    db.sessionSetup = [this](db::Connection& c) {
+        dataModule_->RefazSessao(c);
+        verificaConexao(c.handle());
+    };
+}
+
+// A lost session is no error to translate (the server that would translate it
+// is out of reach): the user is offered to reconnect instead.
+void Library::trataErro(const std::exception& erro) {
+    if (ui::conexaoDaSessaoPerdida(database(), erro))
+        ui::ofereceReconexao(database(), erro);
+    else
+        erro_->Translate(erro);
 }
 
 void Library::executaMaterial(bool modal) {

@@ -73,6 +73,7 @@ private:
     Library();
 
     void liberaPesquisas();
+    void trataErro(const std::exception& erro);
 
     std::unique_ptr<QApplication> aplicacaoPropria_; // first in, last out
     std::unique_ptr<TDataModule_Library> dataModule_;

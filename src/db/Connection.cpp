@@ -87,6 +87,25 @@ bool Connection::isAlive() const {
     return conn_ && PQstatus(conn_) == CONNECTION_OK;
 }
 
+bool Connection::lost() const {
+    return conn_ && PQstatus(conn_) == CONNECTION_BAD;
+}
+
+int Connection::backendPid() const {
+    return conn_ ? PQbackendPID(conn_) : 0;
+}
+
+void Connection::reconnect() {
+    if (!conn_) execRaw(QByteArray(), {}); // raises the missing connection
+    transactionId_ = 0;
+    PQreset(conn_);
+    if (PQstatus(conn_) == CONNECTION_OK) return;
+    DbError::Fields f;
+    f.sqlState = QStringLiteral("08001");
+    f.primary = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    DbError::raise(std::move(f));
+}
+
 QString Connection::parameterStatus(const char* name) const {
     const char* v = conn_ ? PQparameterStatus(conn_, name) : nullptr;
     return v ? QString::fromUtf8(v) : QString();
@@ -220,7 +239,21 @@ void Connection::commit() {
         command("ROLLBACK");
         throw Error(QStringLiteral("A transação foi desfeita por um erro anterior."));
     }
-    command("COMMIT");
+    // Named before COMMIT: if the answer is lost, a new session can still ask.
+    const Result xid =
+        execRaw(QByteArrayLiteral("SELECT pg_catalog.pg_current_xact_id_if_assigned()::text"), {});
+    try {
+        command("COMMIT");
+    } catch (const ConnectionError& e) {
+        if (xid.isNull(0, 0)) throw; // it wrote nothing: nothing to lose
+        throw CommitOutcomeUnknown(e, QString::fromLatin1(xid.text(0, 0)));
+    }
+}
+
+QString Connection::transactionStatus(const QString& xid) {
+    const Result r =
+        execRaw(QByteArrayLiteral("SELECT pg_catalog.pg_xact_status($1::xid8)"), {bindValue(xid)});
+    return r.isNull(0, 0) ? QString() : QString::fromLatin1(r.text(0, 0));
 }
 void Connection::rollback() {
     if (inTransaction()) command("ROLLBACK");

@@ -55,6 +55,12 @@ public:
     pg_conn* handle() const { return conn_; }
     bool owned() const { return owned_; }
     bool isAlive() const;
+    // The link to the server is gone (found by the last statement sent).
+    bool lost() const;
+    // Opens a new session on the same handle (whoever holds the pointer keeps
+    // it); throws ConnectionError while the server cannot be reached.
+    void reconnect();
+    int backendPid() const;
 
     Result exec(const QString& sql, const std::vector<BoundValue>& params = {});
     Result exec(const QString& sql, const QVariantList& params);
@@ -69,8 +75,13 @@ public:
 
     bool inTransaction() const;
     void begin(bool readOnly = false);
+    // Throws CommitOutcomeUnknown when the link is lost during a COMMIT of a
+    // transaction that wrote something.
     void commit();
     void rollback();
+    // What became of a transaction by its id: "committed", "aborted",
+    // "in progress", or empty when the server no longer knows it.
+    QString transactionStatus(const QString& xid);
     // Tells the transactions begun here apart, also across connections: 0 when
     // none is open (ended by commit, rollback, a failed COMMIT or a lost link).
     quint64 transactionId() const { return inTransaction() ? transactionId_ : 0; }

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Query.h"
 
+#include <QThread>
 #include <algorithm>
 
 namespace korva::db {
@@ -46,7 +47,13 @@ quint64 Database::transactionId() const {
     return connection_ ? connection_->transactionId() : 0;
 }
 void Database::startTransaction(bool readOnly) {
+    // Never write again what may already be on the server.
+    if (lostCommit_) settleLostCommit();
     connection().begin(readOnly);
+}
+
+bool Database::connectionLost() const {
+    return connection_ && connection_->lost();
 }
 
 // Rows written in the transaction stop being pending in every query of the
@@ -56,8 +63,13 @@ void Database::startTransaction(bool readOnly) {
 void Database::commit() {
     Connection& c = connection();
     const quint64 transacao = c.transactionId();
+    const int pid = c.backendPid();
     try {
         c.commit();
+    } catch (const CommitOutcomeUnknown& e) {
+        // Its rows stay as written until the server says what became of it.
+        lostCommit_ = LostCommit{transacao, e.xid(), pid};
+        throw;
     } catch (...) {
         returnAppliedToPending();
         throw;
@@ -73,8 +85,46 @@ void Database::rollback() {
 }
 
 void Database::returnAppliedToPending() {
+    if (lostCommit_) return; // undecided: settleLostCommit does it
     for (Query* q : queries_)
         q->returnAppliedToPending();
+}
+
+Database::Reconnection Database::reconnect() {
+    Connection& c = connection();
+    c.reconnect();
+    if (sessionSetup) sessionSetup(c);
+    if (lostCommit_ && settleLostCommit()) return Reconnection::CommitKept;
+    return Reconnection::Done;
+}
+
+// Asks the server what became of the lost COMMIT and confirms or returns its
+// rows; true when it was kept. The old session may linger a moment after its
+// link died (or for long, after a network drop): it is waited for, then ended.
+bool Database::settleLostCommit() {
+    Connection& c = connection();
+    QString status;
+    for (int tentativa = 0; tentativa < 50; ++tentativa) {
+        status = c.transactionStatus(lostCommit_->xid);
+        if (status != QLatin1String("in progress")) break;
+        if (tentativa == 10)
+            c.exec(QStringLiteral("SELECT pg_catalog.pg_terminate_backend(pid) "
+                                  "FROM pg_catalog.pg_stat_activity "
+                                  "WHERE pid = $1 AND backend_xid = $2::xid8::xid"),
+                   QVariantList{lostCommit_->backendPid, lostCommit_->xid});
+        QThread::msleep(100);
+    }
+    if (status == QLatin1String("in progress"))
+        throw Error(QStringLiteral("Não foi possível saber se a última gravação foi concluída no "
+                                   "servidor. Tente de novo em instantes."));
+    const LostCommit perdido = *std::exchange(lostCommit_, std::nullopt);
+    if (status == QLatin1String("committed")) {
+        for (Query* q : queries_)
+            q->confirmApplied(perdido.transaction);
+        return true;
+    }
+    returnAppliedToPending();
+    return false;
 }
 
 void Database::closeDataSets() {

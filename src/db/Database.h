@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korva::db {
@@ -34,9 +36,25 @@ public:
 
     bool inTransaction() const;
     quint64 transactionId() const; // 0 when none is open
+    // Also settles a COMMIT whose answer was lost, first.
     void startTransaction(bool readOnly = false);
     void commit();   // also confirms the cached rows written in the transaction
     void rollback(); // also returns them to pending
+
+    // The session's link to the server is gone.
+    bool connectionLost() const;
+    // Sets up a new session as the lost one was (formats, zone, company...);
+    // runs on every reconnect.
+    std::function<void(Connection&)> sessionSetup;
+    enum class Reconnection {
+        Done,      // a new session; whatever was not committed is pending again
+        CommitKept // and the COMMIT whose answer was lost had been kept
+    };
+    // A new session on the same connection handle, set up as the old one. A
+    // COMMIT lost on the way is looked up on the server, never guessed: its rows
+    // are confirmed when it was kept, pending again when not. Throws
+    // ConnectionError while the server cannot be reached.
+    Reconnection reconnect();
 
     // Datasets that name this database; closeDataSets closes them all.
     void closeDataSets();
@@ -46,8 +64,17 @@ private:
     void registerQuery(Query* q);
     void unregisterQuery(Query* q);
     void returnAppliedToPending();
+    bool settleLostCommit();
+
+    // A COMMIT whose answer was lost: its transaction here and on the server.
+    struct LostCommit {
+        quint64 transaction = 0;
+        QString xid;
+        int backendPid = 0;
+    };
 
     std::unique_ptr<Connection> connection_;
+    std::optional<LostCommit> lostCommit_;
     QStringList params_;
     std::vector<Query*> queries_;
 };

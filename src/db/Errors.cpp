@@ -46,6 +46,11 @@ void DbError::raise(const pg_result* result, pg_conn* conn) {
         if (f.sqlState.isEmpty() && (!conn || PQstatus(conn) != CONNECTION_OK))
             f.sqlState = QStringLiteral("08006");
     }
+    // Whatever the server said last, a link gone bad is a lost connection.
+    if (conn && PQstatus(conn) == CONNECTION_BAD) {
+        if (f.sqlState.isEmpty()) f.sqlState = QStringLiteral("08006");
+        throw ConnectionError(std::move(f));
+    }
     raise(std::move(f));
 }
 

@@ -74,7 +74,19 @@ KORVA_DB_ERROR(LockError)           // 55P03, 40P01, 40001
 KORVA_DB_ERROR(UndefinedObject)     // 42P01, 42883, 42704, 42703
 KORVA_DB_ERROR(PrivilegeError)      // 42501
 KORVA_DB_ERROR(RaisedError)         // P0001: a server rule's own message
-KORVA_DB_ERROR(ConnectionError)     // class 08, 57P0x, or no result at all
+KORVA_DB_ERROR(ConnectionError)     // class 08, 57P0x, no result at all, or the link gone bad
 #undef KORVA_DB_ERROR
+
+// The link was lost while COMMIT was on its way: the server may have kept the
+// transaction or not. `xid` names it, so that a new session can ask which.
+class CommitOutcomeUnknown : public ConnectionError {
+public:
+    CommitOutcomeUnknown(const ConnectionError& cause, QString xid)
+        : ConnectionError(cause), xid_(std::move(xid)) {}
+    const QString& xid() const { return xid_; }
+
+private:
+    QString xid_;
+};
 
 } // namespace korva::db

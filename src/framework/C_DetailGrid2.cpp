@@ -5,6 +5,7 @@
 #include "Editor.h"
 #include "Guard.h"
 #include "Mensagens.h"
+#include "Reconexao.h"
 #include "Restricoes.h"
 #include "SubLista.h"
 #include "db/Database.h"
@@ -306,32 +307,16 @@ void TF_DetailGrid2::excluiConfirmado(db::Query& MTable) {
                        Icone::Aviso);
         throw db::SilentAbort();
     }
-    emTransacao(
+    bool removido = false; // a save run again after a reconnect removes nothing more
+    gravaEmTransacao(
         db,
-        [this] {
-            MainTable->remove();
+        [this, &removido] {
+            if (!std::exchange(removido, true)) MainTable->remove();
             MainTable->applyUpdates();
             if (OnCommit) OnCommit(true);
         },
         [this] { Cancela(); });
     MainTable->commitUpdates();
-}
-
-void TF_DetailGrid2::emTransacao(db::Database& db, const std::function<void()>& passos,
-                                 const std::function<void()>& desfaz) {
-    if (!db.inTransaction()) db.startTransaction();
-    try {
-        passos();
-        if (db.inTransaction()) db.commit();
-    } catch (...) {
-        if (db.inTransaction()) db.rollback();
-        try {
-            desfaz();
-        } catch (...) {
-            // the original failure is the one to report
-        }
-        throw;
-    }
 }
 
 // ---- the save -------------------------------------------------------------
@@ -373,7 +358,7 @@ void TF_DetailGrid2::Grava() {
     if (geracao_ == Geracao::G2) ExecutaOnExit();
     if (!MainTable) return;
     verificaDireitoDeGravar();
-    emTransacao(
+    gravaEmTransacao(
         bancoDe(MainTable),
         [this] {
             MainTable->post();

@@ -121,10 +121,6 @@ protected:
     void abreEditando(db::Query& MTable);
     // The delete after the user said yes.
     void excluiConfirmado(db::Query& MTable);
-    // Runs `passos` in the session's transaction (started when none is open) and
-    // commits; on any failure rolls back, runs `desfaz` and rethrows.
-    static void emTransacao(db::Database& db, const std::function<void()>& passos,
-                            const std::function<void()>& desfaz);
     // The save refuses what the user may not do, whatever runs it.
     void verificaDireitoDeGravar() const;
     void retraduz();

@@ -1,5 +1,6 @@
 #include "Gravacao.h"
 
+#include "Reconexao.h"
 #include "db/Database.h"
 #include "db/Query.h"
 
@@ -23,20 +24,13 @@ void gravaAgora(db::Query& q) {
         q.applyUpdates(); // the enclosing commit confirms it, its rollback returns it
         return;
     }
-    try {
-        db.startTransaction();
-        q.post();
-        q.applyUpdates();
-        db.commit();
-    } catch (...) {
-        try {
-            if (db.inTransaction()) db.rollback();
-            q.cancelUpdates();
-        } catch (...) {
-            // the original failure is the one to report
-        }
-        throw;
-    }
+    gravaEmTransacao(
+        db,
+        [&q] {
+            q.post();
+            q.applyUpdates();
+        },
+        [&q] { q.cancelUpdates(); });
     q.commitUpdates();
 }
 

@@ -16,7 +16,8 @@ namespace korva::ui {
 //
 // With no transaction open it is a unit of its own: post, write and commit; on
 // any failure the transaction is rolled back, every cached change of `q` is
-// discarded and the failure goes on to the caller.
+// discarded and the failure goes on to the caller. After a lost connection the
+// user may reconnect first, and the write runs again.
 //
 // Inside a transaction someone else opened (an event of another dataset during
 // its save) it only posts and writes, under that transaction: the caller's

@@ -1,8 +1,12 @@
 #include "Mensagens.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QPushButton>
 
 namespace korva::ui {
 
@@ -47,24 +51,45 @@ QMessageBox::Icon iconeQt(Icone icone) {
 QMessageBox::StandardButton mostraMensagem(const QString& texto, const QString& titulo, Icone icone,
                                            QMessageBox::StandardButtons botoes,
                                            QMessageBox::StandardButton padrao) {
-    Mensagem m{Mensagem::Tipo::Caixa, titulo, texto, icone, botoes, padrao, {}};
+    Mensagem m;
+    m.titulo = titulo;
+    m.texto = texto;
+    m.icone = icone;
+    m.botoes = botoes;
+    m.padrao = padrao;
+    return mostraMensagem(std::move(m));
+}
+
+QMessageBox::StandardButton mostraMensagem(Mensagem m) {
+    m.tipo = Mensagem::Tipo::Caixa;
     if (auto resposta = responde(m)) return *resposta;
 
-    QMessageBox caixa(iconeQt(icone), titulo, texto, botoes);
-    if (padrao != QMessageBox::NoButton) caixa.setDefaultButton(padrao);
+    QMessageBox caixa(iconeQt(m.icone), m.titulo, m.texto, m.botoes);
+    if (m.padrao != QMessageBox::NoButton) caixa.setDefaultButton(m.padrao);
+    for (const auto& [botao, texto] : m.textosBotoes)
+        if (QAbstractButton* b = caixa.button(botao)) b->setText(texto);
+    if (!m.informacoesTecnicas.isEmpty()) {
+        QPushButton* copiar =
+            caixa.addButton(QStringLiteral("Copiar informações técnicas"), QMessageBox::ActionRole);
+        // Unhooked from the box, which would close on it.
+        copiar->disconnect();
+        QObject::connect(copiar, &QPushButton::clicked, &caixa, [texto = m.informacoesTecnicas] {
+            QApplication::clipboard()->setText(texto);
+        });
+    }
     const int r = caixa.exec();
     return static_cast<QMessageBox::StandardButton>(r);
 }
 
 std::optional<QString> caixaEntrada(const QString& titulo, const QString& rotulo,
                                     const QString& valor) {
-    Mensagem m{Mensagem::Tipo::Entrada,
-               titulo,
-               rotulo,
-               Icone::Nenhum,
-               QMessageBox::Ok | QMessageBox::Cancel,
-               QMessageBox::Ok,
-               valor};
+    Mensagem m;
+    m.tipo = Mensagem::Tipo::Entrada;
+    m.titulo = titulo;
+    m.texto = rotulo;
+    m.botoes = QMessageBox::Ok | QMessageBox::Cancel;
+    m.padrao = QMessageBox::Ok;
+    m.valor = valor;
     if (auto resposta = responde(m)) {
         if (*resposta != QMessageBox::Ok) return std::nullopt;
         return m.valor;

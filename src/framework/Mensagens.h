@@ -28,6 +28,12 @@ struct Mensagem {
     // Modal runs of windows: the window, shown (not modal) while the responder
     // runs, so that a test can drive it before answering.
     QDialog* janela = nullptr;
+    // Boxes: texts of their own for standard buttons (a responder still
+    // answers with the standard button).
+    QList<std::pair<QMessageBox::StandardButton, QString>> textosBotoes;
+    // Boxes: with a text, "Copiar informações técnicas" puts it on the
+    // clipboard and leaves the box open.
+    QString informacoesTecnicas;
 };
 
 // Shows a message box and returns the button pressed.
@@ -35,6 +41,9 @@ QMessageBox::StandardButton
 mostraMensagem(const QString& texto, const QString& titulo, Icone icone,
                QMessageBox::StandardButtons botoes = QMessageBox::Ok,
                QMessageBox::StandardButton padrao = QMessageBox::NoButton);
+
+// The same for a box described in full.
+QMessageBox::StandardButton mostraMensagem(Mensagem m);
 
 // Asks for one line of text; nothing when the user cancels.
 std::optional<QString> caixaEntrada(const QString& titulo, const QString& rotulo,

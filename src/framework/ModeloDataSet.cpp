@@ -1,6 +1,7 @@
 #include "ModeloDataSet.h"
 
 #include "Guard.h"
+#include "db/Database.h"
 
 #include <QFont>
 #include <QRegularExpression>
@@ -301,8 +302,11 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
     return guard([&] { aoEditar(index.row(), *f, value); });
 }
 
+// A lost connection the user did not reconnect asks nothing more of the
+// server: the view would ask again at every scroll.
 bool ModeloDataSet::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && ligada() && ligada()->active() && ligada()->canFetchMore();
+    return !parent.isValid() && ligada() && ligada()->active() && ligada()->canFetchMore() &&
+           !(ligada()->database() && ligada()->database()->connectionLost());
 }
 
 void ModeloDataSet::fetchMore(const QModelIndex& parent) {

@@ -109,6 +109,32 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     q.setSql(QStringLiteral("SELECT korva.pkg_korva_set_empresa(:empresa)"));
     q.paramByName(QStringLiteral("empresa")).setValue(codigo_empresa);
     q.execSQL();
+    GuardaSessao();
+}
+
+// The role first (the settings after it are set as that role); then every
+// setting the session changed (SET, set_config), and the suite's own ones,
+// which the server does not list.
+void TDataModule_Library::GuardaSessao() {
+    const db::Result r = Database1->connection().exec(
+        QStringLiteral("SELECT 'role', pg_catalog.current_setting('role') "
+                       " WHERE pg_catalog.current_setting('role') <> 'none' "
+                       "UNION ALL "
+                       "SELECT * FROM (SELECT name, setting FROM pg_catalog.pg_settings "
+                       "                WHERE source = 'session' ORDER BY name) s "
+                       "UNION ALL "
+                       "SELECT n, pg_catalog.current_setting(n, true) "
+                       "  FROM unnest(ARRAY['korva.empresa', 'korva.replicacao']) n "
+                       " WHERE pg_catalog.current_setting(n, true) IS NOT NULL"));
+    ajustesSessao_.clear();
+    for (int i = 0; i < r.rows(); ++i)
+        ajustesSessao_.emplace_back(r.value(i, 0).toString(), r.value(i, 1).toString());
+}
+
+void TDataModule_Library::RefazSessao(db::Connection& conexao) const {
+    for (const auto& [nome, valor] : ajustesSessao_)
+        conexao.exec(QStringLiteral("SELECT pg_catalog.set_config($1, $2, false)"),
+                     QVariantList{nome, valor});
 }
 
 QString TDataModule_Library::CarregaParametrosSessao() {

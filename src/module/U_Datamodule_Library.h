@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QTranslator;
 
@@ -43,6 +45,12 @@ public:
     // arrives ready): formats and company.
     void Database1AfterConnect(db::Connection& conexao);
 
+    // What the session carries beyond its connection string (the role, the
+    // formats, the zone, the company): read once synchronised, and set up
+    // again on the new session after a lost connection.
+    void GuardaSessao();
+    void RefazSessao(db::Connection& conexao) const;
+
 Q_SIGNALS:
     void languageChanged(int idioma);
 
@@ -52,6 +60,7 @@ private:
     void instalaTraducaoQt();
 
     int idioma_ = Portugues;
+    std::vector<std::pair<QString, QString>> ajustesSessao_;
     std::unique_ptr<QTranslator> traducaoIdioma_;
     std::unique_ptr<QTranslator> traducaoControles_;
     std::unique_ptr<QTranslator> traducaoQt_;

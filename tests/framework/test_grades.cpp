@@ -24,10 +24,6 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace korva;
 using namespace korva::ui;
 

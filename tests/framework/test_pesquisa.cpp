@@ -24,11 +24,6 @@
 #include <set>
 #include <utility>
 
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace korva;
 using ui::pgSingle;
 using ui::pgWordSearch;

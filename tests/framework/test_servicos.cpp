@@ -41,10 +41,6 @@
 #include <gtest/gtest.h>
 #include <utility>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace korva;
 
 namespace {

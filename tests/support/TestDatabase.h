@@ -4,7 +4,9 @@
 #include "db/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <ostream>
 
 // A fresh database for each test binary, cloned from the template that holds
 // the schema and the demo data (./test prepares it and exports the PG* and
@@ -27,3 +29,11 @@ void adminExec(const QString& sql);
 QString databaseName();
 
 } // namespace korva::test
+
+// Failures show texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}
