@@ -59,8 +59,8 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : JanelaComBarra(owner, ModoEnter::
                        QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
     Imprime1 = criaItem(this, PopupMenu1, "Imprime1", QStringLiteral("&Imprime"),
                         QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
-    ExportarPlanilha1 = criaItem(this, PopupMenu1, "ExportarPlanilha1",
-                                 QStringLiteral("Exportar planilha"), {});
+    ExportarPlanilha1 =
+        criaItem(this, PopupMenu1, "ExportarPlanilha1", QStringLiteral("Exportar planilha"), {});
     aoAcionar(ExportarPlanilha1, [this] { ExportarPlanilha1Click(); });
     PopupMenu1->addSeparator();
     Sair1 = criaItem(this, PopupMenu1, "Sair1", QStringLiteral("&Sair"),

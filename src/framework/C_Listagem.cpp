@@ -1,8 +1,8 @@
 #include "C_Listagem.h"
 
 #include "DBGrid.h"
-#include "Janela.h"
 #include "Guard.h"
+#include "Janela.h"
 #include "Mensagens.h"
 #include "VisoesGrade.h"
 
@@ -341,8 +341,8 @@ struct ColunaImpressa {
 // Places a column's title and data text after the rightmost ones; the first
 // column past the band's edge turns the page (once), and a column still past
 // it is taken out again, so the next one is tried at the same place.
-void adicionaColuna(TF_Relatorio_Default& relatorio, BandaRelatorio& titulos,
-                    BandaRelatorio& dados, const ColunaImpressa& col) {
+void adicionaColuna(TF_Relatorio_Default& relatorio, BandaRelatorio& titulos, BandaRelatorio& dados,
+                    const ColunaImpressa& col) {
     ElementoRelatorio titulo;
     titulo.nome = QStringLiteral("QRLabel_") + col.campo;
     titulo.texto = col.titulo;
@@ -469,8 +469,8 @@ Qt::Alignment alinhamentoPeloTipo(const db::Field* f) {
     }
 }
 
-void criaColunas5(TF_Relatorio_Default& relatorio, BandaRelatorio& titulos,
-                  BandaRelatorio& dados, DBGrid& grade, QList<ColunaImpressa> colunas) {
+void criaColunas5(TF_Relatorio_Default& relatorio, BandaRelatorio& titulos, BandaRelatorio& dados,
+                  DBGrid& grade, QList<ColunaImpressa> colunas) {
     for (ColunaImpressa& col : colunas) {
         const db::Field* f = grade.query() ? grade.query()->findField(col.campo) : nullptr;
         col.alinhamento = col.alinhamentoTitulo = alinhamentoPeloTipo(f);

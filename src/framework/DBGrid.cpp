@@ -129,7 +129,8 @@ int caracteresDoCampo(const db::Field& campo) {
 int DBGrid::larguraDoCampo(int coluna, const db::Field& campo) const {
     constexpr int LinhasMedidas = 100;
     const QFontMetrics medida(font());
-    int texto = std::min(caracteresDoCampo(campo), MaximoCaracteres) * medida.horizontalAdvance(u'0');
+    int texto =
+        std::min(caracteresDoCampo(campo), MaximoCaracteres) * medida.horizontalAdvance(u'0');
     const int linhas = std::min(modelo_->rowCount(), LinhasMedidas);
     for (int linha = 0; linha < linhas; ++linha)
         texto = std::max(

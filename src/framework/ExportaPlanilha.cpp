@@ -46,10 +46,9 @@ QByteArray planilhaCsv(const DBGrid& grade) {
 }
 
 bool exportaPlanilha(DBGrid& grade, QWidget* pai, const QString& titulo) {
-    const auto caminho =
-        escolheArquivoParaGravar(pai, QStringLiteral("Exportar planilha"),
-                                 QStringLiteral("Planilha CSV (*.csv)"),
-                                 nomeSeguro(titulo, QStringLiteral("csv")));
+    const auto caminho = escolheArquivoParaGravar(pai, QStringLiteral("Exportar planilha"),
+                                                  QStringLiteral("Planilha CSV (*.csv)"),
+                                                  nomeSeguro(titulo, QStringLiteral("csv")));
     if (!caminho) return false;
     if (db::Query* q = grade.query(); q && !leListaCompleta(*q, pai)) return false;
     CursorEspera espera;

@@ -50,8 +50,8 @@ QLabel* rotulo(QToolBar* barra, const char* nome, const QString& texto) {
 TF_Preview::TF_Preview(QWidget* owner) : JanelaComBarra(owner, ModoEnter::ProximoControle) {
     setObjectName(QStringLiteral("F_Preview"));
     setWindowTitle(QStringLiteral("Visualização"));
-    B_Sair = criaBotao(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
-                       QStringLiteral("Fechar a janela"));
+    B_Sair =
+        criaBotao(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     B_Imprime = criaBotao(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
                           QStringLiteral("Imprimir o relatório"));
     B_Salva = criaBotao(ToolBar1, "B_Salva", QStringLiteral("Sal&va PDF"),
@@ -92,8 +92,9 @@ TF_Preview::TF_Preview(QWidget* owner) : JanelaComBarra(owner, ModoEnter::Proxim
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Imprime1 = criaItem(this, PopupMenu1, "Imprime1", QStringLiteral("Imprime"),
                         QKeySequence(Qt::CTRL | Qt::Key_P), B_Imprime);
-    IrParaPagina1 = criaItem(this, PopupMenu1, "IrParaPagina1", QStringLiteral("Ir para página ..."),
-                             QKeySequence(Qt::CTRL | Qt::Key_G));
+    IrParaPagina1 =
+        criaItem(this, PopupMenu1, "IrParaPagina1", QStringLiteral("Ir para página ..."),
+                 QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom1 = criaItem(this, PopupMenu1, "Zoom1", QStringLiteral("Zoom"),
                      QKeySequence(Qt::CTRL | Qt::Key_Z));
     Sair1 = criaItem(this, PopupMenu1, "Sair1", QStringLiteral("Sair"),
@@ -113,8 +114,9 @@ TF_Preview::TF_Preview(QWidget* owner) : JanelaComBarra(owner, ModoEnter::Proxim
     aoClicar(B_Ultima, [this] { ppViewer1->ultimaPagina(); });
     connect(AdrockComboBox1, &QComboBox::activated, this,
             [this] { guard([this] { AdrockComboBox1Change(); }); });
-    connect(ppViewer1, &VisorRelatorio::paginaMudou, this,
-            [this](int pagina) { NumEdit1->setText(pagina > 0 ? QString::number(pagina) : QString()); });
+    connect(ppViewer1, &VisorRelatorio::paginaMudou, this, [this](int pagina) {
+        NumEdit1->setText(pagina > 0 ? QString::number(pagina) : QString());
+    });
     connect(ppViewer1, &VisorRelatorio::statusMudou, L_Status, &QLabel::setText);
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);

@@ -120,7 +120,8 @@ void VisorRelatorio::ajustaFolha() {
     }
     const QSizeF pagina = relatorio_->layoutPagina().fullRectPixels(Resolucao).size();
     const double fator = escala() / 100.0 * logicalDpiX() / Resolucao;
-    folha_->resize(qMax(1, qRound(pagina.width() * fator)), qMax(1, qRound(pagina.height() * fator)));
+    folha_->resize(qMax(1, qRound(pagina.width() * fator)),
+                   qMax(1, qRound(pagina.height() * fator)));
     folha_->update();
 }
 
