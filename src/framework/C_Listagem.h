@@ -4,7 +4,6 @@
 #include "db/Query.h"
 
 #include <QColor>
-#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
