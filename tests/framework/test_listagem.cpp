@@ -9,6 +9,7 @@
 #include "framework/C_Listagem.h"
 #include "framework/DBGrid.h"
 #include "framework/ExportaPlanilha.h"
+#include "framework/ListaCompleta.h"
 #include "framework/Mensagens.h"
 #include "framework/U_Preview.h"
 #include "framework/VisoesGrade.h"
@@ -995,6 +996,30 @@ TEST_F(Listagem, BothPreviewsSaveTheListingAsPdfNamedAfterItsTitle) {
 }
 
 // ---- spreadsheet ----------------------------------------------------------------------
+
+// A list longer than the whole-list guard's limit is written only when the
+// user agrees to read it all: declining leaves no file.
+TEST_F(Listagem, SpreadsheetOfALongListOnlyAfterTheWholeListQuestion) {
+    linhas(int(LimiteListaGrande) + 1);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("longa.csv"));
+    int perguntas = 0;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (auto* dialogo = qobject_cast<QFileDialog*>(m.janela)) {
+            if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nome->clearFocus();
+            dialogo->selectFile(arquivo);
+            QMetaObject::invokeMethod(dialogo, "accept");
+            return QMB::Ok;
+        }
+        if (m.icone == Icone::Pergunta) ++perguntas;
+        return QMB::No;
+    });
+    lista->ExportarPlanilha1->trigger();
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_FALSE(QFile::exists(arquivo));
+    linhas(2);
+}
 
 TEST_F(Tipos, ListExportedFromThePopUpMenuAsABrazilianSpreadsheet) {
     auto* grade = new DBGrid(lista->Corpo, QStringLiteral("GradeTipos"));
