@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -24,14 +25,23 @@ std::vector<std::unique_ptr<QTemporaryDir>>& pastas() {
     return todas;
 }
 
+// "pdf" of "Documento PDF (*.pdf)"; empty when the filter names none.
+QString primeiraExtensao(const QString& filtro) {
+    static const QRegularExpression extensao(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    return extensao.match(filtro).captured(1);
+}
+
 std::optional<QString> escolheArquivo(QWidget* pai, const QString& titulo, const QString& filtro,
-                                      QFileDialog::AcceptMode modo) {
+                                      QFileDialog::AcceptMode modo,
+                                      const QString& nomeProposto = {}) {
     QFileDialog dialogo(pai, titulo);
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
     dialogo.setAcceptMode(modo);
     dialogo.setFileMode(modo == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
     dialogo.setNameFilter(filtro);
+    if (modo == QFileDialog::AcceptSave) dialogo.setDefaultSuffix(primeiraExtensao(filtro));
+    if (!nomeProposto.isEmpty()) dialogo.selectFile(nomeProposto);
     Mensagem descricao;
     descricao.titulo = titulo;
     descricao.texto = filtro;
@@ -117,8 +127,9 @@ std::optional<QString> escolheArquivoParaAbrir(QWidget* pai, const QString& titu
 }
 
 std::optional<QString> escolheArquivoParaGravar(QWidget* pai, const QString& titulo,
-                                                const QString& filtro) {
-    return escolheArquivo(pai, titulo, filtro, QFileDialog::AcceptSave);
+                                                const QString& filtro,
+                                                const QString& nomeProposto) {
+    return escolheArquivo(pai, titulo, filtro, QFileDialog::AcceptSave, nomeProposto);
 }
 
 } // namespace korva::ui

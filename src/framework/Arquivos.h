@@ -38,10 +38,13 @@ QString abreConteudo(const QByteArray& dados, const QString& nome, const QString
 
 // File dialogs run through the message service (a test answers them by
 // selecting a file in the window it is handed). `filtro` as Qt's name filter,
-// e.g. "SomentePDF (*.pdf)". Nothing when the user cancels.
+// e.g. "SomentePDF (*.pdf)". Nothing when the user cancels. A file saved under
+// a name typed without extension gets the filter's first one; `nomeProposto`
+// is the name the dialog offers.
 std::optional<QString> escolheArquivoParaAbrir(QWidget* pai, const QString& titulo,
                                                const QString& filtro);
 std::optional<QString> escolheArquivoParaGravar(QWidget* pai, const QString& titulo,
-                                                const QString& filtro);
+                                                const QString& filtro,
+                                                const QString& nomeProposto = {});
 
 } // namespace korva::ui

@@ -3,10 +3,12 @@
 #include "C_FiltroGlobal.h"
 #include "C_Listagem.h"
 #include "DBGrid.h"
+#include "ExportaPlanilha.h"
 #include "Gravacao.h"
 #include "Guard.h"
 #include "ListaCompleta.h"
 #include "Restricoes.h"
+#include "VisoesGrade.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -57,6 +59,9 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* owner) : JanelaComBarra(owner, ModoEnter::
                        QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
     Imprime1 = criaItem(this, PopupMenu1, "Imprime1", QStringLiteral("&Imprime"),
                         QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
+    ExportarPlanilha1 =
+        criaItem(this, PopupMenu1, "ExportarPlanilha1", QStringLiteral("Exportar planilha"), {});
+    aoAcionar(ExportarPlanilha1, [this] { ExportarPlanilha1Click(); });
     PopupMenu1->addSeparator();
     Sair1 = criaItem(this, PopupMenu1, "Sair1", QStringLiteral("&Sair"),
                      QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
@@ -122,12 +127,40 @@ void TF_EntryGrid2::B_SairClick() {
 
 // The listing lives for one preview and is freed when the preview closes.
 void TF_EntryGrid2::B_PrintClick() {
-    if (!Grid || !Grid->query()) return;
-    if (!leListaCompleta(*Grid->query(), this)) return;
-    TF_Listagem listagem;
-    listagem.CriaRelatorio(Grid);
-    listagem.QRLabel1().texto = QStringLiteral("Listagem ") + windowTitle();
+    const QString titulo = QStringLiteral("Listagem ") + windowTitle();
+    if (Grid) {
+        if (!Grid->query() || !leListaCompleta(*Grid->query(), this)) return;
+        TF_Listagem listagem;
+        listagem.CriaRelatorio(Grid);
+        listagem.QRLabel1().texto = titulo;
+        listagem.Preview(this);
+        return;
+    }
+    DBGrid* visao = cxGridTV ? static_cast<DBGrid*>(cxGridTV) : cxGridBandTV;
+    if (!visao) return;
+    // A view without a data set still previews the page frame.
+    if (visao->query() && !leListaCompleta(*visao->query(), this)) return;
+    TF_Listagem5 listagem;
+    if (cxGridTV)
+        listagem.CriaRelatorio(cxGridTV);
+    else
+        listagem.CriaRelatorio(cxGridBandTV);
+    listagem.QRLabel1().texto = titulo;
     listagem.Preview(this);
+}
+
+DBGrid* TF_EntryGrid2::gradeDaLista() const {
+    if (Grid) return Grid;
+    if (cxGridTV) return cxGridTV;
+    if (cxGridBandTV) return cxGridBandTV;
+    const QList<DBGrid*> grades = findChildren<DBGrid*>();
+    for (DBGrid* g : grades)
+        if (MainTable && g->query() == MainTable) return g;
+    return grades.isEmpty() ? nullptr : grades.first();
+}
+
+void TF_EntryGrid2::ExportarPlanilha1Click() {
+    if (DBGrid* grade = gradeDaLista()) exportaPlanilha(*grade, this, windowTitle());
 }
 
 // ---- filter ----------------------------------------------------------------

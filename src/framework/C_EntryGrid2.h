@@ -18,6 +18,8 @@ namespace korva::ui {
 class TF_FiltroGlobal;
 
 class DBGrid;
+class VisaoTabela;
+class VisaoBandas;
 
 // The list window of a registry: a grid over one query, with new/change/delete
 // handed to the registry's record window, the filter builder, title-click
@@ -46,6 +48,7 @@ public:
     QAction* Exclui1;
     QAction* Filtro1;
     QAction* Imprime1;
+    QAction* ExportarPlanilha1;
     QAction* Sair1;
     QAction* Permisses1;
 
@@ -61,6 +64,9 @@ public:
     bool NO_Update = false;
     bool NO_Delete = false;
     DBGrid* Grid = nullptr; // the grid to print
+    // Generation 5: the grid views printed when Grid is not set.
+    VisaoTabela* cxGridTV = nullptr;
+    VisaoBandas* cxGridBandTV = nullptr;
 
     void SetMaintableFiltro(db::Query* q) { MainTableFiltro = q; }
     QString GetCriterioFiltro() const { return ULTIMO_CRITERIO_Filtro; }
@@ -82,11 +88,16 @@ public:
     virtual void B_FiltroClick();
     virtual void B_PrintClick();
     void B_SairClick();
+    // Writes the list as the grid shows it to a spreadsheet file.
+    void ExportarPlanilha1Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The grid the list is shown in: the one to print, else the window's
+    // grid over MainTable, else its first grid.
+    DBGrid* gradeDaLista() const;
     struct ResultadoFiltro;
     void aplicaResultado(const ResultadoFiltro& r);
     void executaFiltro(bool oculto, const QString& condicao);

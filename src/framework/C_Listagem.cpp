@@ -2,7 +2,9 @@
 
 #include "DBGrid.h"
 #include "Guard.h"
+#include "Janela.h"
 #include "Mensagens.h"
+#include "VisoesGrade.h"
 
 #include "db/Leituras.h"
 #include <QDateTime>
@@ -14,6 +16,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QToolBar>
 
 namespace korva::ui {
 
@@ -162,11 +165,6 @@ void TF_Relatorio_Default::CarregaLogotipo(db::Database& db) {
 
 namespace {
 
-struct Pagina {
-    int numero = 0;
-    QDateTime emissao;
-};
-
 QString umaLinha(QString texto) {
     static const QRegularExpression quebras(QStringLiteral("[\\r\\n\\t]+"));
     return texto.replace(quebras, QStringLiteral(" "));
@@ -211,70 +209,75 @@ void pintaElemento(QPainter& p, const ElementoRelatorio& e, int y, const QString
 
 } // namespace
 
-int TF_Relatorio_Default::imprime(QPagedPaintDevice& dispositivo) {
+QString TF_Relatorio_Default::tituloRelatorio() const {
+    return QRBand2.elemento(QStringLiteral("QRLabel1"))->texto;
+}
+
+void TF_Relatorio_Default::carregaLogotipoDoDataSet() {
+    if (db::Query* q = dataSet_; q && q->database()) CarregaLogotipo(*q->database());
+}
+
+int TF_Relatorio_Default::geraPaginas() {
     db::Query* q = dataSet_;
-    if (!q || !q->active()) return 0;
-    q->fetchAll();
-    const int linhas = q->fetchedCount();
-    if (linhas == 0) return 0;
-    if (db::Database* db = q->database()) CarregaLogotipo(*db);
-
-    const BandaRelatorio* titulos = bandaCabecalhoColunas();
-    const BandaRelatorio* detalhe = bandaDetalhe();
-    const int porPagina = linhasPorPagina();
-    const int paginas = detalhe ? (linhas + porPagina - 1) / porPagina : 1;
-
-    dispositivo.setPageLayout(layoutPagina());
-    QPainter p;
-    if (!p.begin(&dispositivo)) return 0;
-    // The painter's origin is the printable area's corner; one unit is 1/96 inch.
-    p.scale(dispositivo.logicalDpiX() / UnidadesPorPolegada,
-            dispositivo.logicalDpiY() / UnidadesPorPolegada);
-    const int largura = larguraBanda();
-    const QString emissao =
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-
-    for (int pagina = 1; pagina <= paginas; ++pagina) {
-        if (pagina > 1) dispositivo.newPage();
-        auto textoFixo = [&](const ElementoRelatorio& e) {
-            switch (e.tipo) {
-            case TipoElemento::DataHora:
-                return emissao;
-            case TipoElemento::NumeroPagina:
-                return QString::number(pagina);
-            default:
-                return e.texto;
-            }
-        };
-        int y = 0;
-        for (const ElementoRelatorio& e : QRBand2.elementos)
-            pintaElemento(p, e, y, textoFixo(e));
-        y += QRBand2.altura;
-        if (titulos) {
-            if (titulos->fundo.isValid())
-                p.fillRect(QRect(0, y, largura, titulos->altura), titulos->fundo);
-            for (const ElementoRelatorio& e : titulos->elementos)
-                pintaElemento(p, e, y, textoFixo(e));
-            y += titulos->altura;
-        }
-        if (detalhe) {
-            const int fim = std::min(linhas, pagina * porPagina);
-            for (int linha = (pagina - 1) * porPagina; linha < fim; ++linha) {
-                for (const ElementoRelatorio& e : detalhe->elementos) {
-                    const QString texto = e.tipo == TipoElemento::TextoDeDados
-                                              ? textoDoCampo(*q, linha, e)
-                                              : textoFixo(e);
-                    pintaElemento(p, e, y, texto);
-                }
-                y += detalhe->altura;
-            }
-        }
-        const int rodape = alturaPagina() - QRBand4.altura;
-        for (const ElementoRelatorio& e : QRBand4.elementos)
-            pintaElemento(p, e, rodape, textoFixo(e));
+    linhas_ = 0;
+    if (q && q->active()) {
+        q->fetchAll();
+        linhas_ = q->fetchedCount();
     }
-    p.end();
-    return paginas;
+    paginas_ = 0;
+    if (linhas_ == 0 && !molduraSemLinhas_) return 0;
+    carregaLogotipoDoDataSet();
+    emissao_ = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const int porPagina = linhasPorPagina();
+    paginas_ = bandaDetalhe() && linhas_ > 0 ? (linhas_ + porPagina - 1) / porPagina : 1;
+    return paginas_;
+}
+
+void TF_Relatorio_Default::pintaPagina(QPainter& p, int pagina) {
+    if (pagina < 1 || pagina > paginas_) return;
+    auto textoFixo = [&](const ElementoRelatorio& e) {
+        switch (e.tipo) {
+        case TipoElemento::DataHora:
+            return emissao_;
+        case TipoElemento::NumeroPagina:
+            return QString::number(pagina);
+        default:
+            return e.texto;
+        }
+    };
+    if (logotipoACadaCabecalho_) carregaLogotipoDoDataSet();
+    int y = 0;
+    for (const ElementoRelatorio& e : QRBand2.elementos)
+        pintaElemento(p, e, y, textoFixo(e));
+    y += QRBand2.altura;
+    if (const BandaRelatorio* titulos = bandaCabecalhoColunas()) {
+        if (titulos->fundo.isValid())
+            p.fillRect(QRect(0, y, larguraBanda(), titulos->altura), titulos->fundo);
+        for (const ElementoRelatorio& e : titulos->elementos)
+            pintaElemento(p, e, y, textoFixo(e));
+        y += titulos->altura;
+    }
+    const BandaRelatorio* detalhe = bandaDetalhe();
+    if (db::Query* q = dataSet_; detalhe && q && linhas_ > 0) {
+        const int porPagina = linhasPorPagina();
+        const int fim = std::min(linhas_, pagina * porPagina);
+        for (int linha = (pagina - 1) * porPagina; linha < fim; ++linha) {
+            for (const ElementoRelatorio& e : detalhe->elementos) {
+                const QString texto = e.tipo == TipoElemento::TextoDeDados
+                                          ? textoDoCampo(*q, linha, e)
+                                          : textoFixo(e);
+                pintaElemento(p, e, y, texto);
+            }
+            y += detalhe->altura;
+        }
+    }
+    const int rodape = alturaPagina() - QRBand4.altura;
+    for (const ElementoRelatorio& e : QRBand4.elementos)
+        pintaElemento(p, e, rodape, textoFixo(e));
+}
+
+int TF_Relatorio_Default::imprime(QPagedPaintDevice& dispositivo) {
+    return imprimeRelatorio(*this, dispositivo);
 }
 
 void TF_Relatorio_Default::Preview(QWidget* dono) {
@@ -285,24 +288,46 @@ void TF_Relatorio_Default::Preview(QWidget* dono) {
     if (auto* visor = janela.findChild<QPrintPreviewWidget*>()) visor->fitInView();
     QObject::connect(&janela, &QPrintPreviewDialog::paintRequested, &janela,
                      [this](QPrinter* destino) { guard([&] { imprime(*destino); }); });
+    if (auto* barra = janela.findChild<QToolBar*>()) {
+        barra->addSeparator();
+        QAction* salva = barra->addAction(QStringLiteral("Salvar em PDF"));
+        salva->setObjectName(QStringLiteral("SalvaPdf"));
+        salva->setToolTip(QStringLiteral("Salvar o relatório em um arquivo PDF"));
+        aoAcionar(salva, [this, &janela] { salvaComoPdf(*this, &janela); });
+    }
     Mensagem descricao;
     descricao.titulo = QRLabel1().texto;
     executaModal(janela, descricao);
 }
 
-// ---- the grid listing -------------------------------------------------------------
-
-TF_Listagem::TF_Listagem() {
-    QRBand2.elemento(QStringLiteral("QRShape1"))->habilitado = false;
-    QRBand4.elemento(QStringLiteral("QRShape2"))->habilitado = false;
-    ColumnHeaderBand1.nome = QStringLiteral("ColumnHeaderBand1");
-    ColumnHeaderBand1.altura = 20;
-    ColumnHeaderBand1.fundo = QColor(192, 192, 192);
-    DetailBand1.nome = QStringLiteral("DetailBand1");
-    DetailBand1.altura = 18;
+void TF_Relatorio_Default::desligaRegras() {
+    for (BandaRelatorio* banda : {&QRBand2, &QRBand4})
+        for (ElementoRelatorio& e : banda->elementos)
+            if (e.tipo == TipoElemento::Linha) e.habilitado = false;
 }
 
+// ---- generation 5 ----------------------------------------------------------------
+
+TF_Relatorio_Default5::TF_Relatorio_Default5() {
+    QRBand2.elemento(QStringLiteral("QRShape1"))->nome = QStringLiteral("QRShape2");
+    QRBand4.elemento(QStringLiteral("QRShape2"))->nome = QStringLiteral("ShapeRodape");
+    QRLabel1().texto = QStringLiteral("Visualização");
+    elemento(QStringLiteral("QRLabel4"))->texto = QStringLiteral(" KORVA - Sistemas Corporativos");
+    molduraSemLinhas_ = true;
+    logotipoACadaCabecalho_ = true;
+}
+
+// ---- the grid listing -------------------------------------------------------------
+
 namespace {
+
+void preparaBandas(BandaRelatorio& titulos, BandaRelatorio& dados) {
+    titulos.nome = QStringLiteral("ColumnHeaderBand1");
+    titulos.altura = 20;
+    titulos.fundo = QColor(192, 192, 192);
+    dados.nome = QStringLiteral("DetailBand1");
+    dados.altura = 18;
+}
 
 struct ColunaImpressa {
     QString campo;
@@ -312,6 +337,47 @@ struct ColunaImpressa {
     Qt::Alignment alinhamento;
     QString formato;
 };
+
+// Places a column's title and data text after the rightmost ones; the first
+// column past the band's edge turns the page (once), and a column still past
+// it is taken out again, so the next one is tried at the same place.
+void adicionaColuna(TF_Relatorio_Default& relatorio, BandaRelatorio& titulos, BandaRelatorio& dados,
+                    const ColunaImpressa& col) {
+    ElementoRelatorio titulo;
+    titulo.nome = QStringLiteral("QRLabel_") + col.campo;
+    titulo.texto = col.titulo;
+    titulo.left = titulos.elementos.isEmpty() ? 1 : titulos.direitaMaxima() + 10;
+    titulo.top = 2;
+    titulo.width = col.largura;
+    titulo.height = 16;
+    titulo.negrito = true;
+    titulo.alinhamento = col.alinhamentoTitulo & Qt::AlignHorizontal_Mask;
+
+    ElementoRelatorio dado;
+    dado.tipo = TipoElemento::TextoDeDados;
+    dado.nome = QStringLiteral("QRDBText_") + col.campo;
+    dado.campo = col.campo;
+    dado.formato = col.formato;
+    dado.left = titulo.left;
+    dado.top = 1;
+    dado.width = titulo.width;
+    dado.height = 16;
+    dado.alinhamento = col.alinhamento & Qt::AlignHorizontal_Mask;
+
+    titulos.elementos << titulo;
+    dados.elementos << dado;
+    if (dado.right() > relatorio.larguraBanda() &&
+        relatorio.orientacao() == QPageLayout::Portrait) {
+        relatorio.setOrientacao(QPageLayout::Landscape);
+        for (const char* nome : {"QRLabel5", "QRSysData1", "QRLabel6", "QRSysData2"})
+            relatorio.elemento(QString::fromLatin1(nome))->left +=
+                TF_Listagem::DeslocamentoPaisagem;
+    }
+    if (dado.right() > relatorio.larguraBanda()) {
+        titulos.elementos.removeLast();
+        dados.elementos.removeLast();
+    }
+}
 
 // The columns the grid shows, in their order, with their current widths.
 QList<ColunaImpressa> colunasVisiveis(DBGrid& grade) {
@@ -347,47 +413,103 @@ QList<ColunaImpressa> colunasVisiveis(DBGrid& grade) {
     return colunas;
 }
 
+// A hidden column of a table view: its declared width, else what the grid
+// would give its field.
+ColunaImpressa colunaOculta(DBGrid& grade, const db::Field& f, const ColunaGrid* declarada) {
+    ColunaImpressa col;
+    col.campo = f.fieldName();
+    col.titulo = declarada && !declarada->titulo.isEmpty() ? declarada->titulo
+                 : !f.displayLabel.isEmpty()               ? f.displayLabel
+                                                           : f.fieldName();
+    col.largura = declarada && declarada->largura > 0 ? declarada->largura
+                                                      : grade.larguraDeCampo(f, col.titulo);
+    if (declarada) col.formato = declarada->formato;
+    return col;
+}
+
+// Every column a table view declares, in order, hidden ones included; the
+// shown ones as colunasVisiveis takes them.
+QList<ColunaImpressa> todasAsColunas(DBGrid& grade) {
+    db::Query* q = grade.query();
+    if (!q || !q->active()) return colunasVisiveis(grade);
+    QList<ColunaImpressa> visiveis;
+    for (const ColunaImpressa& col : colunasVisiveis(grade))
+        visiveis << col;
+    auto mostrada = [&](const QString& campo) -> const ColunaImpressa* {
+        for (const ColunaImpressa& col : visiveis)
+            if (col.campo.compare(campo, Qt::CaseInsensitive) == 0) return &col;
+        return nullptr;
+    };
+    QList<ColunaImpressa> colunas;
+    auto acrescenta = [&](const db::Field* f, const ColunaGrid* declarada) {
+        if (!f) return;
+        const ColunaImpressa* vista = mostrada(f->fieldName());
+        colunas << (vista ? *vista : colunaOculta(grade, *f, declarada));
+    };
+    if (grade.colunas().isEmpty()) {
+        for (int i = 0; i < q->fieldCount(); ++i)
+            acrescenta(&q->field(i), nullptr);
+    } else {
+        for (const ColunaGrid& declarada : grade.colunas())
+            acrescenta(q->findField(declarada.campo), &declarada);
+    }
+    return colunas;
+}
+
+// Generation 5 aligns by the field's kind, titles as their texts.
+Qt::Alignment alinhamentoPeloTipo(const db::Field* f) {
+    switch (f ? f->dataType() : db::FieldType::Unknown) {
+    case db::FieldType::String:
+    case db::FieldType::Integer:
+    case db::FieldType::Float:
+    case db::FieldType::DateTime:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+void criaColunas5(TF_Relatorio_Default& relatorio, BandaRelatorio& titulos, BandaRelatorio& dados,
+                  DBGrid& grade, QList<ColunaImpressa> colunas) {
+    for (ColunaImpressa& col : colunas) {
+        const db::Field* f = grade.query() ? grade.query()->findField(col.campo) : nullptr;
+        col.alinhamento = col.alinhamentoTitulo = alinhamentoPeloTipo(f);
+        adicionaColuna(relatorio, titulos, dados, col);
+    }
+}
+
 } // namespace
+
+TF_Listagem::TF_Listagem() {
+    desligaRegras();
+    preparaBandas(ColumnHeaderBand1, DetailBand1);
+}
 
 void TF_Listagem::CriaRelatorio(DBGrid* grade) {
     db::Query* q = grade ? grade->query() : nullptr;
     setDataSet(q);
     if (!q) return;
-    for (const ColunaImpressa& col : colunasVisiveis(*grade)) {
-        ElementoRelatorio titulo;
-        titulo.nome = QStringLiteral("QRLabel_") + col.campo;
-        titulo.texto = col.titulo;
-        titulo.left =
-            ColumnHeaderBand1.elementos.isEmpty() ? 1 : ColumnHeaderBand1.direitaMaxima() + 10;
-        titulo.top = 2;
-        titulo.width = col.largura;
-        titulo.height = 16;
-        titulo.negrito = true;
-        titulo.alinhamento = col.alinhamentoTitulo & Qt::AlignHorizontal_Mask;
+    for (const ColunaImpressa& col : colunasVisiveis(*grade))
+        adicionaColuna(*this, ColumnHeaderBand1, DetailBand1, col);
+}
 
-        ElementoRelatorio dado;
-        dado.tipo = TipoElemento::TextoDeDados;
-        dado.nome = QStringLiteral("QRDBText_") + col.campo;
-        dado.campo = col.campo;
-        dado.formato = col.formato;
-        dado.left = titulo.left;
-        dado.top = 1;
-        dado.width = titulo.width;
-        dado.height = 16;
-        dado.alinhamento = col.alinhamento & Qt::AlignHorizontal_Mask;
+TF_Listagem5::TF_Listagem5() {
+    desligaRegras();
+    preparaBandas(ColumnHeaderBand1, DetailBand1);
+}
 
-        ColumnHeaderBand1.elementos << titulo;
-        DetailBand1.elementos << dado;
-        if (dado.right() > larguraBanda() && orientacao() == QPageLayout::Portrait) {
-            setOrientacao(QPageLayout::Landscape);
-            for (const char* nome : {"QRLabel5", "QRSysData1", "QRLabel6", "QRSysData2"})
-                QRBand4.elemento(QString::fromLatin1(nome))->left += DeslocamentoPaisagem;
-        }
-        if (dado.right() > larguraBanda()) {
-            ColumnHeaderBand1.elementos.removeLast();
-            DetailBand1.elementos.removeLast();
-        }
-    }
+void TF_Listagem5::CriaRelatorio(VisaoTabela* visao) {
+    db::Query* q = visao ? visao->query() : nullptr;
+    setDataSet(q);
+    if (!q) return;
+    criaColunas5(*this, ColumnHeaderBand1, DetailBand1, *visao, todasAsColunas(*visao));
+}
+
+void TF_Listagem5::CriaRelatorio(VisaoBandas* visao) {
+    db::Query* q = visao ? visao->query() : nullptr;
+    setDataSet(q);
+    if (!q) return;
+    criaColunas5(*this, ColumnHeaderBand1, DetailBand1, *visao, colunasVisiveis(*visao));
 }
 
 } // namespace korva::ui

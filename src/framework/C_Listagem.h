@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Relatorio.h"
 #include "db/Query.h"
 
 #include <QColor>
@@ -10,14 +11,17 @@
 #include <QString>
 
 class QPagedPaintDevice;
+class QPainter;
 class QWidget;
 
 namespace korva::db {
 class Database;
 }
 
-// Listings of a list window's grid on the house page template (logo, title,
-// emission date and page number), painted with Qt's print support.
+// Listings of a list window's grid on the house page templates (logo, title,
+// emission date and page number), painted with Qt's print support. Two
+// generations of the templates: generation 2 for the classic grids, 5 for the
+// grid views (VisoesGrade.h).
 //
 // The layout is data: bands holding elements with their left edge, width and
 // alignment, so that what a listing will print can be read before painting.
@@ -28,6 +32,8 @@ class Database;
 namespace korva::ui {
 
 class DBGrid;
+class VisaoTabela;
+class VisaoBandas;
 
 enum class TipoElemento {
     Rotulo,       // fixed text
@@ -74,16 +80,16 @@ struct BandaRelatorio {
 
 // The page template: header with the logo and the title, footer with the
 // house name, the emission date and the page number.
-class TF_Relatorio_Default {
+class TF_Relatorio_Default : public Relatorio {
 public:
     static constexpr double MargemMm = 10.0;
-    static constexpr double UnidadesPorPolegada = 96.0;
 
     TF_Relatorio_Default();
-    virtual ~TF_Relatorio_Default();
+    ~TF_Relatorio_Default() override;
     TF_Relatorio_Default(const TF_Relatorio_Default&) = delete;
     TF_Relatorio_Default& operator=(const TF_Relatorio_Default&) = delete;
 
+    // Generation 2 (generation 5 names the rules QRShape2 and ShapeRodape):
     BandaRelatorio QRBand2; // page header: QRImage1, QRLabel1, QRShape1
     BandaRelatorio
         QRBand4; // page footer: QRShape2, QRLabel4, QRLabel5, QRSysData1, QRLabel6, QRSysData2
@@ -96,7 +102,7 @@ public:
     QPageLayout::Orientation orientacao() const { return orientacao_; }
     void setOrientacao(QPageLayout::Orientation o);
     // A4, the orientation, 10 mm margins.
-    QPageLayout layoutPagina() const;
+    QPageLayout layoutPagina() const override;
     int larguraBanda() const;
     int alturaPagina() const;
     // Detail rows that fit on one page between the header and the footer.
@@ -110,25 +116,52 @@ public:
     // failure leaves the design picture.
     void CarregaLogotipo(db::Database& db);
 
-    // Paints every page on the device, after giving it the report's page
-    // layout; returns the pages painted. Nothing is painted (and the device
-    // is left untouched) when there is no row to print.
+    // The report: the title is QRLabel1's text. Every row of the data set
+    // (read whole here) on as many pages as it takes. Without a row to print
+    // generation 2 has no page, generation 5 one page with its frame.
+    QString tituloRelatorio() const override;
+    int geraPaginas() override;
+    void pintaPagina(QPainter& p, int pagina) override;
+
+    // Paints every page on the device (imprimeRelatorio); returns the pages
+    // painted, leaving the device untouched when there are none.
     int imprime(QPagedPaintDevice& dispositivo);
 
     // The print preview, maximized and zoomed to the whole page, run modally
-    // through the message service; `dono` is its parent window.
+    // through the message service; `dono` is its parent window. Its tool bar
+    // saves the report as PDF.
     void Preview(QWidget* dono);
 
 protected:
     // The bands a concrete report adds between header and footer.
     virtual const BandaRelatorio* bandaCabecalhoColunas() const { return nullptr; }
     virtual const BandaRelatorio* bandaDetalhe() const { return nullptr; }
+    // Listings print no horizontal rule.
+    void desligaRegras();
+
+    // Generation 5: a page with the frame when there is no row, and the logo
+    // asked for before each page header (still fetched once, CarregaLogotipo).
+    bool molduraSemLinhas_ = false;
+    bool logotipoACadaCabecalho_ = false;
 
 private:
     void alinhaABanda();
+    void carregaLogotipoDoDataSet();
 
     QPointer<db::Query> dataSet_;
     QPageLayout::Orientation orientacao_ = QPageLayout::Portrait;
+    // What geraPaginas prepared.
+    int linhas_ = 0;
+    int paginas_ = 0;
+    QString emissao_;
+};
+
+// The generation-5 template: title "Visualização", the house name with a
+// leading space, the rules QRShape2 (header) and ShapeRodape (footer), and
+// the page frame printed even without rows.
+class TF_Relatorio_Default5 : public TF_Relatorio_Default {
+public:
+    TF_Relatorio_Default5();
 };
 
 // The listing of a grid: a title and a data text per printed column.
@@ -145,7 +178,30 @@ public:
     // Binds the listing to the grid's data set and lays out its visible
     // columns side by side: the first column that does not fit turns the
     // page to landscape, and a column that still does not fit is left out.
+    // Titles and texts take the alignment of the grid's columns.
     void CriaRelatorio(DBGrid* grade);
+
+protected:
+    const BandaRelatorio* bandaCabecalhoColunas() const override { return &ColumnHeaderBand1; }
+    const BandaRelatorio* bandaDetalhe() const override { return &DetailBand1; }
+};
+
+// The listing of a grid view, on the generation-5 template. A table view
+// prints every column it declares, hidden ones too; a banded view prints the
+// columns it shows. Titles and texts are aligned by the kind of their field:
+// right for texts, numbers and date-times, left for the rest (Boolean, date,
+// time, memo).
+class TF_Listagem5 : public TF_Relatorio_Default5 {
+public:
+    static constexpr int DeslocamentoPaisagem = TF_Listagem::DeslocamentoPaisagem;
+
+    TF_Listagem5();
+
+    BandaRelatorio ColumnHeaderBand1;
+    BandaRelatorio DetailBand1;
+
+    void CriaRelatorio(VisaoTabela* visao);
+    void CriaRelatorio(VisaoBandas* visao);
 
 protected:
     const BandaRelatorio* bandaCabecalhoColunas() const override { return &ColumnHeaderBand1; }

@@ -99,45 +99,57 @@ void DBGrid::dimensionaColunas() {
     mostraOrdem();
 }
 
-// Characters the field shows (its declared size for texts; dates as their
-// format writes them), widened to the rows read so far, never wider than
-// MaximoCaracteres; the title, with room for the sort arrow, always fits.
-int DBGrid::larguraDoCampo(int coluna, const db::Field& campo) const {
-    constexpr int MaximoCaracteres = 40;
-    constexpr int LinhasMedidas = 100;
-    const QFontMetrics medida(font());
-    const int digito = medida.horizontalAdvance(u'0');
-    int caracteres = 0;
+namespace {
+
+constexpr int MaximoCaracteres = 40;
+
+// Characters the field shows: its declared size for texts, dates as their
+// format writes them.
+int caracteresDoCampo(const db::Field& campo) {
     switch (campo.dataType()) {
     case db::FieldType::String:
-        caracteres = campo.size();
-        break;
+        return campo.size();
     case db::FieldType::Integer:
     case db::FieldType::Float:
-        caracteres = 10;
-        break;
+        return 10;
     case db::FieldType::Date:
-        caracteres = static_cast<int>(campo.displayTextOf(QDate(2000, 12, 28)).size());
-        break;
+        return static_cast<int>(campo.displayTextOf(QDate(2000, 12, 28)).size());
     case db::FieldType::DateTime:
-        caracteres = static_cast<int>(
+        return static_cast<int>(
             campo.displayTextOf(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59))).size());
-        break;
     default:
-        break;
+        return 0;
     }
-    int texto = std::min(caracteres, MaximoCaracteres) * digito;
+}
+
+} // namespace
+
+// The field's characters widened to the rows read so far, never wider than
+// MaximoCaracteres; the title, with room for the sort arrow, always fits.
+int DBGrid::larguraDoCampo(int coluna, const db::Field& campo) const {
+    constexpr int LinhasMedidas = 100;
+    const QFontMetrics medida(font());
+    int texto =
+        std::min(caracteresDoCampo(campo), MaximoCaracteres) * medida.horizontalAdvance(u'0');
     const int linhas = std::min(modelo_->rowCount(), LinhasMedidas);
     for (int linha = 0; linha < linhas; ++linha)
         texto = std::max(
             texto, medida.horizontalAdvance(
                        modelo_->data(modelo_->index(linha, coluna), Qt::DisplayRole).toString()));
-    texto = std::min(texto, MaximoCaracteres * digito);
+    const QString titulo = modelo_->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
+    return larguraComMargens(texto, titulo);
+}
+
+int DBGrid::larguraDeCampo(const db::Field& campo, const QString& titulo) const {
+    const int digito = QFontMetrics(font()).horizontalAdvance(u'0');
+    return larguraComMargens(std::min(caracteresDoCampo(campo), MaximoCaracteres) * digito, titulo);
+}
+
+int DBGrid::larguraComMargens(int texto, const QString& titulo) const {
+    texto = std::min(texto, MaximoCaracteres * QFontMetrics(font()).horizontalAdvance(u'0'));
     const int margemCelula =
         2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
-
     const QHeaderView* titulos = horizontalHeader();
-    const QString titulo = modelo_->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
     const int margemTitulo = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titulos) +
                              style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titulos) + 4;
     return std::max(texto + margemCelula,

@@ -90,6 +90,10 @@ public:
     // Enter moves to the next column, from the last to the first.
     void proximaColuna();
 
+    // The width the grid gives a column of the field with that title, before
+    // any row is measured (a column the grid does not show).
+    int larguraDeCampo(const db::Field& campo, const QString& titulo) const;
+
     // The user edits cells in place (an editable field, a check column). A
     // grid that is only read lets Tab move the focus on instead of walking
     // its cells.
@@ -113,6 +117,8 @@ private:
     // their title's), once per field shown in them; the user's resizing stays.
     void dimensionaColunas();
     int larguraDoCampo(int coluna, const db::Field& campo) const;
+    // The text's width plus the cell's margins, at least the title's width.
+    int larguraComMargens(int texto, const QString& titulo) const;
     const ColunaGrid* colunaDeclarada(int coluna) const;
     // The sort arrow on the column the statement is ordered by.
     void mostraOrdem();

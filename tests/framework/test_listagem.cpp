@@ -1,22 +1,41 @@
-// Listings of a list window's grid: the layout built from the grid's columns,
-// the pages painted into a PDF, and the preview opened by the print button.
+// Listings of a list window's grid: the layout built from the grid's columns
+// (classic grids on the generation-2 template, grid views on generation 5),
+// the pages painted into a PDF, the preview opened by the print button, the
+// preview window driven by its keys, and the list exported to a spreadsheet.
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "framework/Arquivos.h"
 #include "framework/C_EntryGrid2.h"
 #include "framework/C_Listagem.h"
 #include "framework/DBGrid.h"
+#include "framework/ExportaPlanilha.h"
+#include "framework/ListaCompleta.h"
 #include "framework/Mensagens.h"
+#include "framework/U_Preview.h"
+#include "framework/VisoesGrade.h"
+#include "framework/VisorRelatorio.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -39,7 +58,13 @@ public:
         DS_Itens = new db::DataSource(Q_Itens, this);
         DBGrid1 = new DBGrid(Corpo);
         DBGrid1->setDataSource(DS_Itens);
-        (new QVBoxLayout(Corpo))->addWidget(DBGrid1);
+        tabela = new VisaoTabela(Corpo);
+        tabela->setDataSource(DS_Itens);
+        bandas = new VisaoBandas(Corpo);
+        bandas->setDataSource(DS_Itens);
+        auto* layout = new QVBoxLayout(Corpo);
+        for (DBGrid* g : {DBGrid1, static_cast<DBGrid*>(tabela), static_cast<DBGrid*>(bandas)})
+            layout->addWidget(g);
         gradeImpressa = DBGrid1;
         B_Print->setEnabled(true);
     }
@@ -55,6 +80,8 @@ public:
     db::Query* Q_Itens;
     db::DataSource* DS_Itens;
     DBGrid* DBGrid1;
+    VisaoTabela* tabela;
+    VisaoBandas* bandas;
     DBGrid* gradeImpressa;
 };
 
@@ -142,40 +169,27 @@ const CasoLayout casosLayout[] = {
 
 class LayoutDaListagem : public Listagem, public ::testing::WithParamInterface<CasoLayout> {};
 
-TEST_P(LayoutDaListagem, ColumnsSideBySideTurningAndDroppingAsTheyFit) {
-    const CasoLayout& caso = GetParam();
-    QList<ColunaGrid> colunas;
-    for (const ColunaCaso& c : caso.colunas)
-        colunas << ColunaGrid{QString::fromLatin1(c.campo), {}, c.largura, c.visivel};
-    grade().defineColunas(colunas);
-    for (int i = 0; i < int(caso.colunas.size()); ++i)
-        if (caso.colunas[size_t(i)].larguraZero) grade().setLarguraDaColuna(i, 0);
-
-    TF_Listagem listagem;
-    listagem.CriaRelatorio(&grade());
-    EXPECT_EQ(listagem.dataSet(), lista->Q_Itens);
+// What both generations lay out alike: the places, the turn and the drops.
+template <class L> void confereLayout(L& listagem, const CasoLayout& caso) {
     EXPECT_EQ(listagem.orientacao(), caso.orientacao);
-
-    std::vector<Impressa> titulos, textos;
-    for (const ElementoRelatorio& e : listagem.ColumnHeaderBand1.elementos)
-        titulos.push_back({nullptr, e.left, e.width});
-    for (const ElementoRelatorio& e : listagem.DetailBand1.elementos)
-        textos.push_back({nullptr, e.left, e.width});
-    ASSERT_EQ(titulos.size(), caso.impressas.size());
-    ASSERT_EQ(textos.size(), caso.impressas.size());
+    const auto& titulos = listagem.ColumnHeaderBand1.elementos;
+    const auto& textos = listagem.DetailBand1.elementos;
+    ASSERT_EQ(size_t(titulos.size()), caso.impressas.size());
+    ASSERT_EQ(size_t(textos.size()), caso.impressas.size());
     for (size_t i = 0; i < caso.impressas.size(); ++i) {
         const Impressa& esperada = caso.impressas[i];
-        const ElementoRelatorio& dado = listagem.DetailBand1.elementos.at(qsizetype(i));
+        const ElementoRelatorio& dado = textos.at(qsizetype(i));
+        const ElementoRelatorio& titulo = titulos.at(qsizetype(i));
         EXPECT_EQ(dado.campo.toLower(), QString::fromLatin1(esperada.campo)) << i;
         EXPECT_EQ(dado.left, esperada.left) << esperada.campo;
-        EXPECT_EQ(titulos[i].left, esperada.left) << esperada.campo;
+        EXPECT_EQ(titulo.left, esperada.left) << esperada.campo;
         EXPECT_EQ(dado.width, esperada.largura) << esperada.campo;
-        EXPECT_EQ(titulos[i].largura, esperada.largura) << esperada.campo;
+        EXPECT_EQ(titulo.width, esperada.largura) << esperada.campo;
         EXPECT_LE(dado.right(), listagem.larguraBanda()) << esperada.campo;
     }
 
     // The footer's date and page number move once, by 328, on turning.
-    TF_Listagem desenho;
+    L desenho;
     const int deslocamento = caso.orientacao == QPageLayout::Landscape ? 328 : 0;
     for (const char* nome : {"QRLabel5", "QRSysData1", "QRLabel6", "QRSysData2"}) {
         EXPECT_EQ(listagem.elemento(nome)->left, desenho.elemento(nome)->left + deslocamento)
@@ -185,6 +199,35 @@ TEST_P(LayoutDaListagem, ColumnsSideBySideTurningAndDroppingAsTheyFit) {
     EXPECT_EQ(listagem.elemento("QRLabel4")->left, desenho.elemento("QRLabel4")->left);
     EXPECT_EQ(listagem.QRLabel1().right(), listagem.larguraBanda())
         << "title kept to the right edge";
+}
+
+// The classic grid on generation 2 and the banded view on generation 5 take
+// the columns they show and place them the same way.
+TEST_P(LayoutDaListagem, ColumnsSideBySideTurningAndDroppingAsTheyFit) {
+    const CasoLayout& caso = GetParam();
+    QList<ColunaGrid> colunas;
+    for (const ColunaCaso& c : caso.colunas)
+        colunas << ColunaGrid{QString::fromLatin1(c.campo), {}, c.largura, c.visivel};
+    for (DBGrid* g : {&grade(), static_cast<DBGrid*>(lista->bandas)}) {
+        g->defineColunas(colunas);
+        for (int i = 0; i < int(caso.colunas.size()); ++i)
+            if (caso.colunas[size_t(i)].larguraZero) g->setLarguraDaColuna(i, 0);
+    }
+
+    TF_Listagem listagem;
+    listagem.CriaRelatorio(&grade());
+    EXPECT_EQ(listagem.dataSet(), lista->Q_Itens);
+    {
+        SCOPED_TRACE("generation 2");
+        confereLayout(listagem, caso);
+    }
+    TF_Listagem5 listagem5;
+    listagem5.CriaRelatorio(lista->bandas);
+    EXPECT_EQ(listagem5.dataSet(), lista->Q_Itens);
+    {
+        SCOPED_TRACE("generation 5, banded view");
+        confereLayout(listagem5, caso);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, LayoutDaListagem, ::testing::ValuesIn(casosLayout),
@@ -449,6 +492,594 @@ TEST_F(Listagem, PrintButtonDoesNothingWithoutAGridOverAQuery) {
     }
     EXPECT_FALSE(v.vista);
     EXPECT_TRUE(mensagensExibidas().isEmpty());
+}
+
+// ---- generation 5 --------------------------------------------------------------------
+
+struct CasoGeracao {
+    const char* nome;
+    bool geracao5;
+    const char* titulo;
+    const char* rodape;
+    const char* regraCabecalho;
+    const char* regraRodape;
+    int paginasSemLinhas; // also without a data set
+};
+
+const CasoGeracao casosGeracao[] = {
+    {"Geracao2", false, "Título do Relatório", "KORVA - Sistemas Corporativos", "QRShape1",
+     "QRShape2", 0},
+    {"Geracao5", true, "Visualização", " KORVA - Sistemas Corporativos", "QRShape2", "ShapeRodape",
+     1},
+};
+
+class Geracoes : public Listagem, public ::testing::WithParamInterface<CasoGeracao> {
+protected:
+    // The listing of the generation: the classic grid or the table view.
+    std::unique_ptr<TF_Relatorio_Default> listagem(DBGrid* classica, VisaoTabela* visao) {
+        if (GetParam().geracao5) {
+            auto l = std::make_unique<TF_Listagem5>();
+            l->CriaRelatorio(visao);
+            return l;
+        }
+        auto l = std::make_unique<TF_Listagem>();
+        l->CriaRelatorio(classica);
+        return l;
+    }
+};
+
+TEST_P(Geracoes, TemplateTextsRulesAndThePageFrameWithoutRows) {
+    const CasoGeracao& caso = GetParam();
+    std::unique_ptr<TF_Relatorio_Default> modelo;
+    if (caso.geracao5)
+        modelo = std::make_unique<TF_Relatorio_Default5>();
+    else
+        modelo = std::make_unique<TF_Relatorio_Default>();
+    EXPECT_EQ(modelo->QRLabel1().texto, QString::fromUtf8(caso.titulo));
+    EXPECT_EQ(modelo->elemento("QRLabel4")->texto, QString::fromUtf8(caso.rodape));
+    EXPECT_EQ(modelo->elemento("QRLabel6")->texto, QStringLiteral("Página:"));
+    EXPECT_TRUE(modelo->QRBand2.elemento(caso.regraCabecalho)->habilitado);
+    EXPECT_TRUE(modelo->QRBand4.elemento(caso.regraRodape)->habilitado);
+
+    grade().defineColunas({{QStringLiteral("codigo"), {}, 100}});
+    lista->tabela->defineColunas({{QStringLiteral("codigo"), {}, 100}});
+    auto l = listagem(&grade(), lista->tabela);
+    EXPECT_FALSE(l->QRBand2.elemento(caso.regraCabecalho)->habilitado) << "listings: no rules";
+    EXPECT_FALSE(l->QRBand4.elemento(caso.regraRodape)->habilitado);
+    EXPECT_EQ(l->geraPaginas(), 1);
+
+    QTemporaryDir pasta;
+    linhas(0);
+    auto vazia = listagem(&grade(), lista->tabela);
+    {
+        QPdfWriter pdf(pasta.filePath(QStringLiteral("vazia.pdf")));
+        EXPECT_EQ(vazia->imprime(pdf), caso.paginasSemLinhas) << "empty data set";
+    }
+    DBGrid semDados;
+    VisaoTabela visaoSemDados;
+    auto semDataSet = listagem(&semDados, &visaoSemDados);
+    EXPECT_EQ(semDataSet->dataSet(), nullptr);
+    EXPECT_EQ(semDataSet->geraPaginas(), caso.paginasSemLinhas) << "no data set";
+}
+
+// A disabled logo switched on after the report was prepared: generation 5
+// asks for it again before the next page header, generation 2 never does;
+// either fetches it at most once, however many pages follow.
+TEST_P(Geracoes, LogoAskedForBeforeEachPageHeaderAndFetchedOnce) {
+    const CasoGeracao& caso = GetParam();
+    db->connection().exec(QStringLiteral("SELECT korva.pkg_korva_set_empresa(1)"));
+    auto logotipo = [&](const QByteArray& bytes) {
+        db->connection().exec(
+            QStringLiteral("UPDATE korva_fis.empresa SET logotipo = $1 WHERE codigo_empresa = 1"),
+            {bytes});
+    };
+    const auto semLogotipo = qScopeGuard([&] { logotipo({}); });
+    grade().defineColunas({{QStringLiteral("codigo"), {}, 100}});
+    lista->tabela->defineColunas({{QStringLiteral("codigo"), {}, 100}});
+    logotipo(png({3, 2}));
+    auto l = listagem(&grade(), lista->tabela);
+    linhas(2 * l->linhasPorPagina() + 1);
+
+    l->QRImage1().habilitado = false;
+    ASSERT_EQ(l->geraPaginas(), 3);
+    EXPECT_TRUE(l->QRImage1().imagem.isNull());
+    l->QRImage1().habilitado = true;
+    QImage folha(800, 1200, QImage::Format_RGB32);
+    for (int pagina = 1; pagina <= 3; ++pagina) {
+        QPainter p(&folha);
+        l->pintaPagina(p, pagina);
+        p.end();
+        if (pagina == 1) logotipo(png({5, 5}));
+        const QSize esperado = caso.geracao5 ? QSize(3, 2) : QImage().size();
+        EXPECT_EQ(l->QRImage1().imagem.size(), esperado) << "page " << pagina;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Geracoes, ::testing::ValuesIn(casosGeracao),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoVisao {
+    const char* nome;
+    int grade; // 0 classic grid, 1 table view, 2 banded view
+    QStringList declaradas;
+    QStringList impressas;
+};
+
+// "descricao" declared hidden; without declared columns "obs" is a hidden field.
+const CasoVisao casosVisao[] = {
+    {"GradeClassica", 0, {"codigo", "descricao", "valor"}, {"codigo", "valor"}},
+    {"VisaoTabela", 1, {"codigo", "descricao", "valor"}, {"codigo", "descricao", "valor"}},
+    {"VisaoBandas", 2, {"codigo", "descricao", "valor"}, {"codigo", "valor"}},
+    {"VisaoTabelaSemColunas",
+     1,
+     {},
+     {"codigo", "descricao", "valor", "obs", "descricao2", "valor2"}},
+    {"VisaoBandasSemColunas", 2, {}, {"codigo", "descricao", "valor", "descricao2", "valor2"}},
+};
+
+class ColunasPorVisao : public Listagem, public ::testing::WithParamInterface<CasoVisao> {};
+
+TEST_P(ColunasPorVisao, HiddenColumnPrintedOnlyByATableView) {
+    const CasoVisao& caso = GetParam();
+    DBGrid* grades[] = {&grade(), lista->tabela, lista->bandas};
+    DBGrid& g = *grades[caso.grade];
+    QList<ColunaGrid> colunas;
+    for (const QString& campo : caso.declaradas)
+        colunas << ColunaGrid{campo, {}, 90, campo != QStringLiteral("descricao")};
+    lista->Q_Itens->fieldByName(QStringLiteral("obs")).visible = false;
+    lista->Q_Itens->open();
+    g.defineColunas(colunas);
+    for (int c = 0; c < g.model()->columnCount(); ++c)
+        g.setColumnWidth(c, 60); // all fit, also with a hidden column at its field's width
+
+    std::unique_ptr<TF_Relatorio_Default> l;
+    const QList<ElementoRelatorio>* dados = nullptr;
+    if (caso.grade == 0) {
+        auto l2 = std::make_unique<TF_Listagem>();
+        l2->CriaRelatorio(&g);
+        dados = &l2->DetailBand1.elementos;
+        l = std::move(l2);
+    } else {
+        auto l5 = std::make_unique<TF_Listagem5>();
+        if (caso.grade == 1)
+            l5->CriaRelatorio(lista->tabela);
+        else
+            l5->CriaRelatorio(lista->bandas);
+        dados = &l5->DetailBand1.elementos;
+        l = std::move(l5);
+    }
+    QStringList impressas;
+    for (const ElementoRelatorio& e : *dados) {
+        impressas << e.campo.toLower();
+        EXPECT_GT(e.width, 0) << e.campo.toStdString();
+    }
+    EXPECT_EQ(impressas, caso.impressas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ColunasPorVisao, ::testing::ValuesIn(casosVisao),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// A table of every field kind the lists show, for alignments and spreadsheets.
+class Tipos : public Listagem {
+protected:
+    static void SetUpTestSuite() {
+        Listagem::SetUpTestSuite();
+        test::adminExec(QStringLiteral(
+            "create table if not exists public.listagem_tipos (codigo int primary key, "
+            "texto varchar(40), valor numeric(12,2), ativo boolean, data date, "
+            "momento timestamp, obs text)"));
+        test::adminExec(QStringLiteral("grant all on public.listagem_tipos to public"));
+        test::adminExec(QStringLiteral("delete from public.listagem_tipos"));
+        test::adminExec(QStringLiteral(
+            "insert into public.listagem_tipos values "
+            "(7, 'Ação; \"especial\"', 1234.5, true, '2024-03-05', '2024-03-05 14:30:00', "
+            "'uma' || chr(10) || 'duas'), "
+            "(8, 'Pão de queijo', 0.25, null, null, null, null)"));
+    }
+    void SetUp() override {
+        Listagem::SetUp();
+        Q_Tipos = new db::Query(db.get(), lista.get());
+        Q_Tipos->setSql(QStringLiteral("select codigo, texto, valor, ativo, data, momento, obs\n"
+                                       "  from public.listagem_tipos\n order by codigo"));
+        DS_Tipos = new db::DataSource(Q_Tipos, lista.get());
+        Q_Tipos->open();
+    }
+    db::Query* Q_Tipos = nullptr;
+    db::DataSource* DS_Tipos = nullptr;
+};
+
+TEST_F(Tipos, Generation5AlignsByFieldKindGeneration2ByTheColumn) {
+    VisaoTabela visao;
+    visao.setDataSource(DS_Tipos);
+    DBGrid classica;
+    classica.setDataSource(DS_Tipos);
+    classica.defineColunas({{QStringLiteral("codigo"), {}, 60, true, Qt::AlignRight},
+                            {QStringLiteral("texto"), {}, 60},
+                            {QStringLiteral("valor"), {}, 60, true, Qt::AlignRight},
+                            {QStringLiteral("ativo"), {}, 60},
+                            {QStringLiteral("data"), {}, 60},
+                            {QStringLiteral("momento"), {}, 60},
+                            {QStringLiteral("obs"), {}, 60}});
+    visao.defineColunas(classica.colunas());
+    TF_Listagem5 l5;
+    l5.CriaRelatorio(&visao);
+    TF_Listagem l2;
+    l2.CriaRelatorio(&classica);
+
+    const struct {
+        const char* campo;
+        Qt::Alignment geracao5;
+        Qt::Alignment geracao2;
+    } casos[] = {
+        {"codigo", Qt::AlignRight, Qt::AlignRight}, {"texto", Qt::AlignRight, Qt::AlignLeft},
+        {"valor", Qt::AlignRight, Qt::AlignRight},  {"ativo", Qt::AlignLeft, Qt::AlignLeft},
+        {"data", Qt::AlignLeft, Qt::AlignLeft},     {"momento", Qt::AlignRight, Qt::AlignLeft},
+        {"obs", Qt::AlignLeft, Qt::AlignLeft},
+    };
+    ASSERT_EQ(l5.DetailBand1.elementos.size(), qsizetype(std::size(casos)));
+    ASSERT_EQ(l2.DetailBand1.elementos.size(), qsizetype(std::size(casos)));
+    for (qsizetype i = 0; i < qsizetype(std::size(casos)); ++i) {
+        const auto& c = casos[i];
+        EXPECT_EQ(l5.DetailBand1.elementos[i].alinhamento, c.geracao5) << c.campo;
+        EXPECT_EQ(l5.ColumnHeaderBand1.elementos[i].alinhamento, c.geracao5) << c.campo;
+        EXPECT_EQ(l2.DetailBand1.elementos[i].alinhamento, c.geracao2) << c.campo;
+        EXPECT_EQ(l2.ColumnHeaderBand1.elementos[i].alinhamento, Qt::AlignLeft) << c.campo;
+    }
+}
+
+TEST_F(Listagem, PrintButtonOfAGridViewWindowShowsItsGeneration5Listing) {
+    lista->gradeImpressa = nullptr;
+    lista->tabela->defineColunas(
+        {{QStringLiteral("codigo"), {}, 500}, {QStringLiteral("descricao"), {}, 300, false}});
+    lista->bandas->defineColunas(
+        {{QStringLiteral("codigo"), {}, 100}, {QStringLiteral("descricao"), {}, 300, false}});
+    const struct {
+        const char* nome;
+        VisaoTabela* tabela;
+        VisaoBandas* bandas;
+        int linhas;
+        QPageLayout::Orientation orientacao;
+        int paginas;
+    } casos[] = {
+        {"table view: the hidden column turns the page", lista->tabela, nullptr, 2,
+         QPageLayout::Landscape, 1},
+        {"banded view, fits in portrait", nullptr, lista->bandas, 2, QPageLayout::Portrait, 1},
+        {"table view first", lista->tabela, lista->bandas, 2, QPageLayout::Landscape, 1},
+        {"an empty list prints the page frame", nullptr, lista->bandas, 0, QPageLayout::Portrait,
+         1},
+    };
+    for (const auto& c : casos) {
+        linhas(c.linhas);
+        lista->cxGridTV = c.tabela;
+        lista->cxGridBandTV = c.bandas;
+        Visualizacao v;
+        {
+            EscopoRespondedor r(observa(v));
+            lista->B_Print->click();
+        }
+        ASSERT_TRUE(v.vista) << c.nome;
+        EXPECT_EQ(v.titulo, QStringLiteral("Listagem Itens de Teste")) << c.nome;
+        EXPECT_EQ(v.orientacao, c.orientacao) << c.nome;
+        EXPECT_EQ(v.paginas, c.paginas) << c.nome;
+    }
+}
+
+// ---- the preview window -------------------------------------------------------------
+
+struct Previa {
+    TF_Preview* janela = nullptr;
+    QScrollBar* vertical() const { return janela->ppViewer1->verticalScrollBar(); }
+    int pagina() const { return janela->ppViewer1->paginaAtual(); }
+    void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) const {
+        QTest::keyClick(janela->NumEdit1, Qt::Key(k), m);
+    }
+    bool noTopo() const { return vertical()->value() == vertical()->minimum(); }
+    bool noFim() const { return vertical()->value() == vertical()->maximum(); }
+};
+
+TEST_F(Listagem, PreviewWindowDrivenByItsKeysOnAThreePageReport) {
+    TF_Listagem5 l;
+    lista->tabela->defineColunas(
+        {{QStringLiteral("codigo"), {}, 100}, {QStringLiteral("descricao"), {}, 200}});
+    l.CriaRelatorio(lista->tabela);
+    l.QRLabel1().texto = QStringLiteral("Conferência");
+    linhas(2 * l.linhasPorPagina() + 1);
+
+    TF_Preview janela;
+    bool vista = false;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (m.janela != &janela) return QMB::Cancel;
+        vista = true;
+        const Previa p{&janela};
+        janela.NumEdit1->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(janela.Executed) << "generated as the page edit takes the focus";
+        EXPECT_EQ(janela.windowTitle(), QStringLiteral("Visualização"));
+        EXPECT_EQ(janela.AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
+        EXPECT_EQ(janela.ppViewer1->totalPaginas(), 3);
+        EXPECT_EQ(p.pagina(), 1);
+        EXPECT_EQ(janela.NumEdit1->text(), QStringLiteral("1"));
+        EXPECT_EQ(janela.L_Status->text(), QStringLiteral("Página 1 de 3"));
+        EXPECT_GT(p.vertical()->maximum(), 10 * p.vertical()->singleStep())
+            << "a page at its width is taller than the viewer";
+
+        // Typing a page number and Enter; a page outside the report stays put.
+        janela.NumEdit1->setText(QStringLiteral("2"));
+        p.tecla(Qt::Key_Return);
+        EXPECT_EQ(p.pagina(), 2);
+        janela.NumEdit1->setText(QStringLiteral("9"));
+        p.tecla(Qt::Key_Return);
+        EXPECT_EQ(p.pagina(), 2);
+        EXPECT_EQ(janela.NumEdit1->text(), QStringLiteral("2"));
+
+        // Page Down scrolls by ten steps, then crosses to the next page's top.
+        EXPECT_TRUE(p.noTopo());
+        p.tecla(Qt::Key_PageDown);
+        EXPECT_EQ(p.vertical()->value(), 10 * p.vertical()->singleStep());
+        EXPECT_EQ(p.pagina(), 2);
+        p.tecla(Qt::Key_End);
+        EXPECT_TRUE(p.noFim());
+        EXPECT_EQ(p.pagina(), 2);
+        p.tecla(Qt::Key_PageDown);
+        EXPECT_EQ(p.pagina(), 3);
+        EXPECT_TRUE(p.noTopo()) << "page 3 from its top";
+        EXPECT_EQ(janela.NumEdit1->text(), QStringLiteral("3"));
+
+        // Page Up at the top crosses back to the previous page's bottom.
+        p.tecla(Qt::Key_PageUp);
+        EXPECT_EQ(p.pagina(), 2);
+        EXPECT_TRUE(p.noFim()) << "page 2 from its bottom";
+        p.tecla(Qt::Key_PageUp);
+        EXPECT_EQ(p.pagina(), 2);
+        EXPECT_EQ(p.vertical()->value(), p.vertical()->maximum() - 10 * p.vertical()->singleStep());
+        p.tecla(Qt::Key_Up);
+        EXPECT_EQ(p.vertical()->value(), p.vertical()->maximum() - 11 * p.vertical()->singleStep());
+
+        p.tecla(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(p.pagina(), 3);
+        p.tecla(Qt::Key_End);
+        p.tecla(Qt::Key_PageDown);
+        EXPECT_EQ(p.pagina(), 3) << "nothing below the last page";
+        EXPECT_TRUE(p.noFim());
+        p.tecla(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(p.pagina(), 1);
+        EXPECT_TRUE(p.noTopo());
+        p.tecla(Qt::Key_PageUp);
+        EXPECT_EQ(p.pagina(), 1) << "nothing above the first page";
+        EXPECT_TRUE(p.noTopo());
+
+        janela.B_Ultima->click();
+        EXPECT_EQ(p.pagina(), 3);
+        janela.B_Anterior->click();
+        EXPECT_EQ(p.pagina(), 2);
+        EXPECT_EQ(janela.L_Status->text(), QStringLiteral("Página 2 de 3"));
+
+        // Each zoom item, the focus back in the page edit.
+        const struct {
+            const char* item;
+            double escala; // 0: fitted to the viewer
+        } zooms[] = {{"Largura da Página", 0},
+                     {"Página Inteira", 0},
+                     {"Tamanho Normal", 100},
+                     {"10%", 10},
+                     {"25%", 25},
+                     {"50%", 50},
+                     {"75%", 75},
+                     {"100%", 100},
+                     {"150%", 150}};
+        EXPECT_EQ(janela.AdrockComboBox1->count(), int(std::size(zooms)));
+        QWidget* folha = janela.ppViewer1->widget();
+        const QSize livre = janela.ppViewer1->viewport()->size();
+        for (int i = 0; i < int(std::size(zooms)); ++i) {
+            janela.AdrockComboBox1->setFocus();
+            EXPECT_EQ(janela.AdrockComboBox1->itemText(i), QString::fromUtf8(zooms[i].item));
+            janela.AdrockComboBox1->setCurrentIndex(i);
+            Q_EMIT janela.AdrockComboBox1->activated(i);
+            QApplication::processEvents();
+            EXPECT_TRUE(janela.NumEdit1->hasFocus()) << zooms[i].item;
+            if (zooms[i].escala > 0) {
+                EXPECT_DOUBLE_EQ(janela.ppViewer1->escala(), zooms[i].escala) << zooms[i].item;
+                EXPECT_NEAR(folha->width(), 794 * zooms[i].escala / 100, 1) << zooms[i].item;
+            } else if (i == 0) {
+                EXPECT_NEAR(folha->width(), livre.width(), 3) << zooms[i].item;
+            } else {
+                EXPECT_LE(folha->width(), livre.width()) << zooms[i].item;
+                EXPECT_LE(folha->height(), livre.height()) << zooms[i].item;
+                EXPECT_EQ(janela.ppViewer1->verticalScrollBar()->maximum(), 0) << zooms[i].item;
+            }
+        }
+        EXPECT_EQ(p.pagina(), 2) << "zooming keeps the page";
+
+        janela.B_Sair->click();
+        EXPECT_FALSE(janela.isVisible());
+        return QMB::Cancel;
+    });
+    janela.Execute(l);
+    EXPECT_TRUE(vista);
+
+    // Every Execute generates the report again.
+    janela.Executed = true;
+    EscopoRespondedor outra([&](Mensagem&) {
+        janela.NumEdit1->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(janela.Executed);
+        EXPECT_EQ(janela.ppViewer1->totalPaginas(), 3);
+        return QMB::Cancel;
+    });
+    janela.Execute(l);
+}
+
+// ---- PDF ------------------------------------------------------------------------------
+
+QString textoDoPdf(const QString& arquivo) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// Answers the save dialog with `arquivo`, after checking what it proposed.
+QMB::StandardButton salvaComo(Mensagem& m, const QString& arquivo, const QString& proposto) {
+    auto* dialogo = qobject_cast<QFileDialog*>(m.janela);
+    if (!dialogo) return QMB::Cancel;
+    EXPECT_EQ(m.texto, QStringLiteral("Documento PDF (*.pdf)"));
+    EXPECT_EQ(dialogo->defaultSuffix(), QStringLiteral("pdf"));
+    EXPECT_EQ(QFileInfo(dialogo->selectedFiles().value(0)).fileName(), proposto);
+    if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        nome->clearFocus();
+    dialogo->selectFile(arquivo);
+    QMetaObject::invokeMethod(dialogo, "accept");
+    return QMB::Ok;
+}
+
+TEST_F(Listagem, BothPreviewsSaveTheListingAsPdfNamedAfterItsTitle) {
+    grade().defineColunas({{QStringLiteral("codigo"), QStringLiteral("Código"), 100},
+                           {QStringLiteral("descricao"), QStringLiteral("Descrição"), 200},
+                           {QStringLiteral("valor"), {}, 100}});
+    lista->tabela->defineColunas(grade().colunas());
+    QTemporaryDir pasta;
+    const QString proposto = QStringLiteral("Listagem Itens de Teste.pdf");
+    const struct {
+        const char* nome;
+        std::function<void(const QString&)> salva;
+    } casos[] = {
+        {"the listing's print preview",
+         [&](const QString& arquivo) {
+             EscopoRespondedor r([&](Mensagem& m) {
+                 if (auto* previa = qobject_cast<QPrintPreviewDialog*>(m.janela)) {
+                     auto* acao = previa->findChild<QAction*>(QStringLiteral("SalvaPdf"));
+                     EXPECT_NE(acao, nullptr);
+                     if (acao) acao->trigger();
+                     return QMB::Cancel;
+                 }
+                 return salvaComo(m, arquivo, proposto);
+             });
+             lista->B_Print->click();
+         }},
+        {"TF_Preview",
+         [&](const QString& arquivo) {
+             TF_Listagem5 l;
+             l.CriaRelatorio(lista->tabela);
+             l.QRLabel1().texto = QStringLiteral("Listagem Itens de Teste");
+             TF_Preview janela;
+             EscopoRespondedor r([&](Mensagem& m) {
+                 if (m.janela == &janela) {
+                     janela.B_Salva->click();
+                     return QMB::Cancel;
+                 }
+                 return salvaComo(m, arquivo, proposto);
+             });
+             janela.Execute(l);
+         }},
+    };
+    for (const auto& c : casos) {
+        const QString arquivo =
+            pasta.filePath(QString::fromLatin1(c.nome) + QStringLiteral(".pdf"));
+        c.salva(arquivo);
+        const QString texto = textoDoPdf(arquivo);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Listagem Itens de Teste"))) << c.nome;
+        EXPECT_TRUE(texto.contains(QStringLiteral("Descrição"))) << c.nome;
+        EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("2\\s+Item 2\\s+3"))))
+            << c.nome << "\n"
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("1,5"))) << c.nome;
+        EXPECT_TRUE(texto.contains(QStringLiteral("Página:"))) << c.nome;
+    }
+
+    // A cancelled dialog writes nothing.
+    const QString nada = pasta.filePath(QStringLiteral("nada.pdf"));
+    TF_Listagem5 l;
+    EscopoRespondedor r([](Mensagem&) { return QMB::Cancel; });
+    EXPECT_FALSE(salvaComoPdf(l, nullptr));
+    EXPECT_FALSE(QFile::exists(nada));
+}
+
+// ---- spreadsheet ----------------------------------------------------------------------
+
+// A list longer than the whole-list guard's limit is written only when the
+// user agrees to read it all: declining leaves no file.
+TEST_F(Listagem, SpreadsheetOfALongListOnlyAfterTheWholeListQuestion) {
+    linhas(int(LimiteListaGrande) + 1);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("longa.csv"));
+    int perguntas = 0;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (auto* dialogo = qobject_cast<QFileDialog*>(m.janela)) {
+            if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nome->clearFocus();
+            dialogo->selectFile(arquivo);
+            QMetaObject::invokeMethod(dialogo, "accept");
+            return QMB::Ok;
+        }
+        if (m.icone == Icone::Pergunta) ++perguntas;
+        return QMB::No;
+    });
+    lista->ExportarPlanilha1->trigger();
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_FALSE(QFile::exists(arquivo));
+    linhas(2);
+}
+
+TEST_F(Tipos, ListExportedFromThePopUpMenuAsABrazilianSpreadsheet) {
+    auto* grade = new DBGrid(lista->Corpo, QStringLiteral("GradeTipos"));
+    grade->setDataSource(DS_Tipos);
+    grade->defineColunas({{QStringLiteral("texto"), QStringLiteral("Descrição")},
+                          {QStringLiteral("codigo"), QStringLiteral("Código")},
+                          {QStringLiteral("valor"), QStringLiteral("Valor"), 0, true,
+                           Qt::AlignRight, QStringLiteral("#,##0.00")},
+                          {QStringLiteral("data"), QStringLiteral("Data")},
+                          {QStringLiteral("momento"), QStringLiteral("Momento")},
+                          {QStringLiteral("obs"), QStringLiteral("Obs"), 0, false},
+                          {QStringLiteral("ativo"), QStringLiteral("Ativo")}});
+    grade->setColunaMarcado(QStringLiteral("ativo"), true, false);
+    grade->setLarguraDaColuna(6, 0); // shown with width 0: not exported
+    lista->gradeImpressa = grade;
+    lista->Grid = grade;
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("tipos.csv"));
+    EscopoRespondedor r([&](Mensagem& m) {
+        auto* dialogo = qobject_cast<QFileDialog*>(m.janela);
+        if (!dialogo) return QMB::Cancel;
+        EXPECT_EQ(m.texto, QStringLiteral("Planilha CSV (*.csv)"));
+        EXPECT_EQ(QFileInfo(dialogo->selectedFiles().value(0)).fileName(),
+                  QStringLiteral("Itens de Teste.csv"));
+        if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nome->clearFocus();
+        dialogo->selectFile(arquivo);
+        QMetaObject::invokeMethod(dialogo, "accept");
+        return QMB::Ok;
+    });
+    ASSERT_TRUE(lista->PopupMenu1->actions().contains(lista->ExportarPlanilha1));
+    EXPECT_EQ(lista->ExportarPlanilha1->text(), QStringLiteral("Exportar planilha"));
+    lista->ExportarPlanilha1->trigger();
+
+    const QByteArray esperado = QByteArray("\xEF\xBB\xBF") +
+                                QStringLiteral("Descrição;Código;Valor;Data;Momento\r\n"
+                                               "\"Ação; \"\"especial\"\"\";7;1.234,50;05/03/2024;"
+                                               "05/03/2024 14:30:00\r\n"
+                                               "Pão de queijo;8;0,25;;\r\n")
+                                    .toUtf8();
+    EXPECT_EQ(leArquivo(arquivo), esperado);
+}
+
+TEST_F(Tipos, SpreadsheetCellsAsTheGridShowsThem) {
+    DBGrid grade;
+    grade.setDataSource(DS_Tipos);
+    grade.defineColunas({{QStringLiteral("obs"), QStringLiteral("Observação")},
+                         {QStringLiteral("ativo"), QStringLiteral("Ativo")},
+                         {QStringLiteral("valor")}});
+    grade.setColunaMarcado(QStringLiteral("ativo"), true, false);
+    EXPECT_EQ(planilhaCsv(grade),
+              QByteArray("\xEF\xBB\xBF") + QStringLiteral("Observação;Ativo;valor\r\n"
+                                                          "\"uma\nduas\";Marcado;1234,5\r\n"
+                                                          ";Desmarcado;0,25\r\n")
+                                               .toUtf8());
+
+    // Cancelling the file dialog writes nothing.
+    EscopoRespondedor r([](Mensagem&) { return QMB::Cancel; });
+    EXPECT_FALSE(exportaPlanilha(grade, nullptr, QStringLiteral("Tipos")));
 }
 
 } // namespace
