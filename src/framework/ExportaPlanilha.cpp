@@ -9,6 +9,16 @@ namespace korva::ui {
 
 namespace {
 
+// A typed text that a spreadsheet would run as a formula is kept as text.
+bool pareceFormula(const QString& texto) {
+    return !texto.isEmpty() && QStringLiteral("=+-@\t\r").contains(texto.front());
+}
+
+bool colunaDeTexto(const ModeloDataSet& modelo, int coluna) {
+    const db::Field* f = modelo.campo(coluna);
+    return !f || f->dataType() == db::FieldType::String || f->dataType() == db::FieldType::Memo;
+}
+
 QString celula(QString texto) {
     if (texto.contains(u';') || texto.contains(u'"') || texto.contains(u'\n') ||
         texto.contains(u'\r'))
@@ -41,7 +51,10 @@ QByteArray planilhaCsv(const DBGrid& grade) {
     };
     linha([&](int c) { return modelo.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); });
     for (int r = 0; r < modelo.rowCount(); ++r)
-        linha([&](int c) { return textoMostrado(modelo, r, c); });
+        linha([&](int c) {
+            const QString t = textoMostrado(modelo, r, c);
+            return colunaDeTexto(modelo, c) && pareceFormula(t) ? u'\'' + t : t;
+        });
     return QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
 }
 

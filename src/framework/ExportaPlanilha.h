@@ -16,7 +16,9 @@ class DBGrid;
 // dates), check columns as "Marcado"/"Desmarcado". UTF-8 with its byte-order
 // mark (without it some spreadsheets take the file for another code page),
 // ';' between cells, CRLF after each line; a cell holding ';', a quote or a
-// line break is quoted, its quotes doubled.
+// line break is quoted, its quotes doubled. A text cell starting as a formula
+// would (=, +, -, @) gets a leading apostrophe, so that opening the file never
+// runs what someone typed into a registry.
 QByteArray planilhaCsv(const DBGrid& grade);
 
 // Asks where to write the list (the file named after `titulo`), reads the

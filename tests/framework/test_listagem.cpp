@@ -1069,7 +1069,7 @@ TEST_F(Tipos, SpreadsheetCellsAsTheGridShowsThem) {
     grade.setDataSource(DS_Tipos);
     grade.defineColunas({{QStringLiteral("obs"), QStringLiteral("Observação")},
                          {QStringLiteral("ativo"), QStringLiteral("Ativo")},
-                         {QStringLiteral("valor")}});
+                         {QStringLiteral("valor"), {}}});
     grade.setColunaMarcado(QStringLiteral("ativo"), true, false);
     EXPECT_EQ(planilhaCsv(grade),
               QByteArray("\xEF\xBB\xBF") + QStringLiteral("Observação;Ativo;valor\r\n"
@@ -1080,6 +1080,24 @@ TEST_F(Tipos, SpreadsheetCellsAsTheGridShowsThem) {
     // Cancelling the file dialog writes nothing.
     EscopoRespondedor r([](Mensagem&) { return QMB::Cancel; });
     EXPECT_FALSE(exportaPlanilha(grade, nullptr, QStringLiteral("Tipos")));
+}
+
+// What someone typed as a formula stays text in the spreadsheet; a negative
+// number stays a number.
+TEST_F(Tipos, TypedFormulasAreWrittenAsText) {
+    test::adminExec(
+        QStringLiteral("update public.listagem_tipos set texto = '=HIPERLINK(\"x\")', valor = -2 "
+                       "where codigo = 8"));
+    Q_Tipos->close();
+    Q_Tipos->open();
+    DBGrid grade;
+    grade.setDataSource(DS_Tipos);
+    grade.defineColunas({{QStringLiteral("texto"), {}}, {QStringLiteral("valor"), {}}});
+    const QString csv = QString::fromUtf8(planilhaCsv(grade));
+    test::adminExec(QStringLiteral("update public.listagem_tipos set texto = 'Pão de queijo', "
+                                   "valor = 0.25 where codigo = 8"));
+    EXPECT_TRUE(csv.endsWith(QStringLiteral("\"'=HIPERLINK(\"\"x\"\")\";-2\r\n")))
+        << csv.toStdString();
 }
 
 } // namespace
