@@ -51,6 +51,7 @@ protected:
 
     ui::Respondedor respondedor() {
         return [this](ui::Mensagem& m) {
+            vistos << m.texto;
             if (m.janela == &detalhe()) {
                 QApplication::processEvents();
                 if (noDetalhe) noDetalhe();
@@ -102,12 +103,9 @@ protected:
                       .arg(material))
             .toInt();
     }
-    static QStringList textos() {
-        QStringList t;
-        for (const ui::Mensagem& m : ui::mensagensExibidas())
-            if (!m.janela) t << m.texto;
-        return t;
-    }
+    // The boxes shown while the windows ran, oldest first.
+    QStringList vistos;
+    QStringList textos() const { return vistos; }
 };
 
 // Each refusal shows its message, keeps the row in its window and writes
@@ -130,7 +128,7 @@ TEST_F(Conversao, RefusedConversionShowsItsMessageAndWritesNothing) {
     ASSERT_EQ(antes, QStringLiteral("CX=100/0 PC=1/1"));
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        ui::limpaMensagensExibidas();
+        vistos.clear();
         noDetalhe = [&] {
             entraEmCompra();
             adicionaConversao(caso.unidade, caso.fator, caso.padrao);
@@ -287,7 +285,7 @@ TEST_F(Conversao, OwnSupplierKeepsTheGroupsOutAndNoDefaultUnitWritesNothing) {
 
     adminExec(
         QStringLiteral("delete from korva_mat.conversao_unidade where codigo_material = 1012"));
-    ui::limpaMensagensExibidas();
+    vistos.clear();
     noDetalhe = [&] {
         f("NOME").setValue(QStringLiteral("NOVO NOME"));
         detalhe().B_Grava->click();

@@ -38,6 +38,7 @@ protected:
 
     ui::Respondedor respondedor() {
         return [this](ui::Mensagem& m) {
+            vistos << m.texto;
             if (m.janela == &detalhe()) {
                 QApplication::processEvents();
                 if (noDetalhe) noDetalhe();
@@ -71,12 +72,9 @@ protected:
         return le(QStringLiteral("select nome from korva_mat.material where codigo_material = %1")
                       .arg(codigo));
     }
-    static QStringList textos() {
-        QStringList t;
-        for (const ui::Mensagem& m : ui::mensagensExibidas())
-            if (!m.janela) t << m.texto;
-        return t;
-    }
+    // The boxes shown while the windows ran, oldest first.
+    QStringList vistos;
+    QStringList textos() const { return vistos; }
 };
 
 TEST_F(Detalhe, NewItemEditsCodeAndKindExistingOneNeitherFocusInTheDescription) {
@@ -267,12 +265,13 @@ TEST_F(Detalhe, ClosingAMaterialWithPendingEditsAsks) {
 // the item goes only for a user who may delete. One without a product in its
 // own unit does not close.
 TEST_F(Detalhe, ClosingAProductItemChecksItsProductsAndTheDeleteRight) {
+    for (const char* copia :
+         {"2998, \"nome\": \"ITEM SEM PRODUTO A\"", "2999, \"nome\": \"ITEM SEM PRODUTO B\""})
+        adminExec(QStringLiteral("insert into korva_mat.material select (jsonb_populate_record(m, "
+                                 "'{\"codigo_material\": %1}')).* from korva_mat.material m "
+                                 "where codigo_material = 2008")
+                      .arg(QString::fromLatin1(copia)));
     adminExec(QStringLiteral(
-        "create temp table t as select * from korva_mat.material where codigo_material = 2008;"
-        "update t set codigo_material = 2998, nome = 'ITEM SEM PRODUTO A';"
-        "insert into korva_mat.material select * from t;"
-        "update t set codigo_material = 2999, nome = 'ITEM SEM PRODUTO B';"
-        "insert into korva_mat.material select * from t;"
         "update korva_ven.produto set codigo_unidade_medida = 'CX' where codigo_material = 2006"));
     const QString pergunta = QStringLiteral(
         "Não foi gravado nenhum produto. O Material será excluído! Deseja continuar?");
@@ -294,9 +293,9 @@ TEST_F(Detalhe, ClosingAProductItemChecksItsProductsAndTheDeleteRight) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo * 10 + c.semExclusao);
-        ui::limpaMensagensExibidas();
-        adminExec(QStringLiteral("delete from korva.restricao_usuario; insert into "
-                                 "korva.restricao_usuario values ('DEMO', 0, 0, %1)")
+        vistos.clear();
+        adminExec(QStringLiteral("delete from korva.restricao_usuario"));
+        adminExec(QStringLiteral("insert into korva.restricao_usuario values ('DEMO', 0, 0, %1)")
                       .arg(c.semExclusao));
         bool aberta = false;
         noDetalhe = [&] {

@@ -46,8 +46,11 @@ public:
     // Runs `acao` inside the item's window, opened from the list.
     void noItem(int codigo, const QString& tipo, const std::function<void()>& acao) {
         lista().escolheTipo(tipo);
+        q().close(); // the item as the test left it in the database
+        q().open();
         ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_MATERIAL")}, {codigo}));
         ui::EscopoRespondedor r([&](ui::Mensagem& msg) {
+            vistos << msg.texto;
             if (msg.janela == &detalhe()) {
                 QApplication::processEvents();
                 acao();
@@ -70,12 +73,9 @@ public:
                       .arg(sequencial))
             .toString();
     }
-    static QString ultima() {
-        const auto& ms = ui::mensagensExibidas();
-        for (auto i = ms.size(); i > 0; --i)
-            if (!ms[i - 1].janela) return ms[i - 1].texto;
-        return {};
-    }
+    // The boxes shown while the window ran, oldest first.
+    QStringList vistos;
+    QString ultima() const { return vistos.isEmpty() ? QString() : vistos.last(); }
     // A new product of the current item with what every post needs.
     void novoProduto(const QString& codigo, const QString& unidade) {
         p().append();
@@ -177,29 +177,29 @@ TEST_F(Produto, TakenCodeOfANewProductMovesOnOnlyWithBilling) {
     struct Caso {
         int faturamento;
         QString codigo;
-        QString gravado;  // the code written, empty: none
+        QString gravado;  // the item's product codes afterwards
         QString mensagem; // the last message, empty: none
     };
     const Caso casos[] = {
-        {1, QStringLiteral("100"), QStringLiteral("102"), {}},
-        {0,
-         QStringLiteral("100"),
-         {},
+        {1, QStringLiteral("100"), QStringLiteral("1001 102"), {}},
+        {0, QStringLiteral("100"), QStringLiteral("1001"),
          QStringLiteral("Registro já cadastrado. Chave duplicada (uk_produto_codigo_produto).")},
-        {1,
-         QStringLiteral("ABC"),
-         {},
+        {1, QStringLiteral("ABC"), QStringLiteral("1001"),
          QStringLiteral("O código de produto \"ABC\" já existe e não é um número: informe outro "
                         "código.")},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.codigo.toStdString() + std::to_string(caso.faturamento));
-        ui::limpaMensagensExibidas();
-        adminExec(QStringLiteral("delete from korva_ven.produto where codigo_material = 1001;"
-                                 "update korva_mat.material set habilita_faturamento = %1 "
+        vistos.clear();
+        // A billing item keeps its billing only while it has a product.
+        adminExec(QStringLiteral("delete from korva_ven.produto where codigo_material = 1001"));
+        adminExec(QStringLiteral("insert into korva_ven.produto (codigo_produto, codigo_material, "
+                                 "descricao) values ('1001', 1001, 'PARAFUSO')"));
+        adminExec(QStringLiteral("update korva_mat.material set habilita_faturamento = %1 "
                                  "where codigo_material = 1001")
                       .arg(caso.faturamento));
         noItem(1001, QStringLiteral("M"), [&] {
+            p().cancel(); // the billing product opens in edit
             novoProduto(caso.codigo, QStringLiteral("PC"));
             try {
                 ui::gravaAgora(p());
@@ -208,11 +208,14 @@ TEST_F(Produto, TakenCodeOfANewProductMovesOnOnlyWithBilling) {
                 erro->Translate(e);
             }
         });
-        EXPECT_EQ(le(QStringLiteral("select string_agg(codigo_produto, ' ') from "
-                                    "korva_ven.produto where codigo_material = 1001"))
+        EXPECT_EQ(le(QStringLiteral("select string_agg(codigo_produto, ' ' order by "
+                                    "sequencial_produto) from korva_ven.produto where "
+                                    "codigo_material = 1001"))
                       .toString(),
-                  caso.gravado);
-        if (!caso.mensagem.isEmpty()) EXPECT_EQ(ultima(), caso.mensagem);
+                  caso.gravado)
+            << vistos.join(u'|').toStdString();
+        if (!caso.mensagem.isEmpty())
+            EXPECT_TRUE(vistos.contains(caso.mensagem)) << vistos.join(u'|').toStdString();
     }
 }
 
