@@ -82,22 +82,22 @@ INSERT INTO korva_mat.conta_corrente_estoque (id_conta_corrente_estoque, codigo_
 VALUES (1, 2, 1001, TIMESTAMP '2026-10-01 08:00:00', 'E', 500, 0.34, 'NF 1201'),
        (2, 2, 1001, TIMESTAMP '2026-10-20 10:30:00', 'S', 120, 0.34, 'REQ 88'),
        (3, 1, 1001, TIMESTAMP '2026-11-03 09:00:00', 'E', 200, 0.37, 'NF 1288'),
-       (4, 3, 2001, TIMESTAMP '2026-11-10 06:00:00', 'E', 800, 38.50, 'OP 5001'),
-       (5, 3, 2001, TIMESTAMP '2026-11-12 15:00:00', 'S', 300, 38.50, 'PV 7001');
+       (4, 3, 2002, TIMESTAMP '2026-11-10 06:00:00', 'E', 800, 38.50, 'OP 5001'),
+       (5, 3, 2002, TIMESTAMP '2026-11-12 15:00:00', 'S', 300, 38.50, 'PV 7001');
 
 INSERT INTO korva_mat.saldo_estoque (codigo_almoxarifado, codigo_material, data, quantidade, custo_medio)
 VALUES (2, 1001, DATE '2026-10-01', 500, 0.34),
        (2, 1001, DATE '2026-10-20', 380, 0.34),
        (1, 1001, DATE '2026-11-03', 200, 0.37),
-       (3, 2001, DATE '2026-11-10', 800, 38.50),
-       (3, 2001, DATE '2026-11-12', 500, 38.50);
+       (3, 2002, DATE '2026-11-10', 800, 38.50),
+       (3, 2002, DATE '2026-11-12', 500, 38.50);
 
--- Labels of 2001's main product lie in warehouse 3: two active, one shipped.
+-- Labels of 2002's product lie in warehouse 3: two active, one shipped.
 INSERT INTO korva_ven.etiqueta (id_etiqueta, sequencial_produto, codigo_almoxarifado, tipo, cancelado, expedido,
                                 liberado_entrada, liberado_saida)
-VALUES (1, 1, 3, 'E', 0, 0, 0, 0),
-       (2, 1, 3, 'G', 0, 0, 1, 0),
-       (3, 1, 3, 'E', 0, 1, 0, 0);
+VALUES (1, 3, 3, 'E', 0, 1, 0, 0),
+       (2, 3, 3, 'G', 0, 0, 1, 0),
+       (3, 3, 3, 'E', 0, 0, 0, 0);
 
 -- The products as their window leaves them.
 UPDATE korva_ven.produto p

@@ -135,11 +135,6 @@ TEST_F(Produto, RefusedProductShowsItsMessageKeepsTheRowAndWritesNothing) {
          },
          QStringLiteral("ATENÇÃO: O Peso Bruto não Pode ser Menor que o Peso Líquido, Verifique a "
                         "aba \"Geral/Expedição\"! ")},
-        {"movement change with active labels",
-         [](Produto& t) { t.c("FORMA_MOVIMENTACAO").setValue(QStringLiteral("S")); },
-         QStringLiteral("Não foi possível alterar a Forma de Movimentação pois existem etiquetas "
-                        "ativas no estoque(Almoxarifado 3). Efetue um inventário para que as "
-                        "etiquetas sejam canceladas e então proceda com a alteração!")},
         {"weight range without minimum", [](Produto& t) { t.c("VALIDAR_LIMITE_PESO").setValue(1); },
          QStringLiteral("Atenção! Foi marcada a opção Validar Faixa Peso, porém não foi informado "
                         "Peso Mínimo. Por favor, verifique!")},
@@ -165,6 +160,25 @@ TEST_F(Produto, RefusedProductShowsItsMessageKeepsTheRowAndWritesNothing) {
             p().cancelUpdates();
         }
     });
+}
+
+// Changing how a product with active labels in stock moves is refused and
+// names the warehouse of its first active label.
+TEST_F(Produto, MovementChangeWithActiveLabelsNamesTheWarehouse) {
+    const QString antes = gravado(3);
+    noItem(2002, QStringLiteral("P"), [&] {
+        ASSERT_TRUE(localiza(QStringLiteral("2002")));
+        p().edit();
+        c("FORMA_MOVIMENTACAO").setValue(QStringLiteral("S"));
+        EXPECT_THROW(ui::gravaAgora(p()), db::SilentAbort);
+        EXPECT_EQ(ultima(), QStringLiteral(
+                                "Não foi possível alterar a Forma de Movimentação pois existem "
+                                "etiquetas ativas no estoque(Almoxarifado 3). Efetue um inventário "
+                                "para que as etiquetas sejam canceladas e então proceda com a "
+                                "alteração!"));
+        EXPECT_EQ(detalhe().cod_almoxarifado, 0);
+    });
+    EXPECT_EQ(gravado(3), antes);
 }
 
 // A billing item's new product whose code is taken takes the next free
