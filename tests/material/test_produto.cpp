@@ -59,6 +59,7 @@ public:
                 detalhe().B_Sair->click();
                 return QMB::Cancel;
             }
+            if (msg.botoes.testFlag(QMB::Yes) && msg.texto == detalhe().IDS_0()) return QMB::Yes;
             return msg.botoes.testFlag(QMB::No) ? QMB::No : QMB::Ok;
         });
         lista().B_Altera->click();
@@ -315,6 +316,30 @@ TEST_F(Produto, RefusedNestedItemPostWritesNothing) {
                                 "korva_mat.material where codigo_material = 2002"))
                   .toString(),
               QStringLiteral("3/1.000"));
+}
+
+// Deleting the item reads its products again: a product still being edited
+// is not dropped by that, the delete is refused with a message instead.
+TEST_F(Produto, ItemDeleteNeverDropsAProductStillInEdit) {
+    QString descricao;
+    db::DataSetState estado{};
+    noItem(2003, QStringLiteral("P"), [&] {
+        ASSERT_TRUE(localiza(QStringLiteral("2003")));
+        p().edit();
+        c("DESCRICAO_PRODUTO").setValue(QStringLiteral("ALCATRA EM EDIÇÃO"));
+        EXPECT_THROW(detalhe().ExcluiRegistro(q()), db::SilentAbort);
+        estado = p().state();
+        descricao = c("DESCRICAO_PRODUTO").asString();
+    });
+    EXPECT_TRUE(vistos.contains(
+        QStringLiteral("Há um produto em edição: grave-o ou cancele-o antes de continuar.")))
+        << vistos.join(u'|').toStdString();
+    EXPECT_EQ(estado, db::DataSetState::Edit);
+    EXPECT_EQ(descricao, QStringLiteral("ALCATRA EM EDIÇÃO"));
+    EXPECT_EQ(
+        le(QStringLiteral("select count(*) from korva_mat.material where codigo_material = 2003"))
+            .toInt(),
+        1);
 }
 
 } // namespace
