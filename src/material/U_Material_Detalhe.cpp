@@ -361,9 +361,11 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
     form->addRow(QStringLiteral("Material"), DBEdit1);
     form->addRow(QStringLiteral("Descrição"), DBEditDesc);
     form->addRow(QStringLiteral("Família"),
-                 linhaCodigo(Panel1, DBEdit4, b_familia, descricao(Panel1, fonte, "FAMILIA")));
+                 linhaCodigo(Panel1, DBEdit4, b_familia, descricao(Panel1, fonte, "FAMILIA"),
+                             botaoCadastro(Panel1, "B_CadFamilia")));
     form->addRow(QStringLiteral("Grupo"),
-                 linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO")));
+                 linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO"),
+                             botaoCadastro(Panel1, "B_CadGrupo")));
     auto* l = new QHBoxLayout(Panel1);
     l->addLayout(form, 1);
     l->addWidget(AdrockDBRadioGroup1);

@@ -365,7 +365,7 @@ TEST_F(Regras, ABilledMaterialPassesItsBarcodeAndClassificationToItsProducts) {
 
 // The table requires what the rules assume: a new item without family is
 // refused with the suite's message when it is written. "Novo" then starts no
-// other row, and closing the window (no question for a material) leaves no
+// other row, and closing the window (its unsaved-changes question answered No) leaves no
 // row of it in the list.
 TEST_F(Regras, ItemWithoutFamilyIsRefusedAndLeavesNoRowBehind) {
     const QList<int> antes = codigos();
