@@ -150,5 +150,6 @@ int main(int argc, char** argv) {
     linha("open (every list read, shown)", abreJanela, abrePura);
     linha("save a name change", gravaJanela, gravaPura);
     mostraPlanos(pura->handle(), abertura);
+    module::Library::finaliza();
     return 0;
 }
