@@ -154,8 +154,10 @@ TEST_F(Produto, RefusedProductShowsItsMessageKeepsTheRowAndWritesNothing) {
             ASSERT_TRUE(localiza(QStringLiteral("2001")));
             p().edit();
             caso.ajuste(*this);
-            EXPECT_THROW(ui::gravaAgora(p()), db::SilentAbort);
+            EXPECT_THROW(p().post(), db::SilentAbort);
             EXPECT_EQ(ultima(), caso.mensagem);
+            EXPECT_EQ(p().state(), db::DataSetState::Edit);
+            EXPECT_THROW(ui::gravaAgora(p()), db::SilentAbort);
             EXPECT_EQ(gravado(1), antes);
             if (p().state() != db::DataSetState::Browse) p().cancel();
             p().cancelUpdates();
@@ -180,6 +182,34 @@ TEST_F(Produto, MovementChangeWithActiveLabelsNamesTheWarehouse) {
         EXPECT_EQ(detalhe().cod_almoxarifado, 0);
     });
     EXPECT_EQ(gravado(3), antes);
+}
+
+// While the product window shows its complementary page, a product needs
+// days of validity, unless its group is exported to the point of sale.
+TEST_F(Produto, ZeroDaysOfValidityPassOnlyInAPointOfSaleGroup) {
+    EditorProduto editor({QStringLiteral("Informações Complementares")});
+    const std::pair<int, bool> casos[] = {{0, false}, {1, true}};
+    for (const auto& [pdv, aceito] : casos) {
+        SCOPED_TRACE(pdv);
+        adminExec(QStringLiteral("update korva_mat.grupo set exportar_modulo_pdv = %1 "
+                                 "where codigo_familia = 3 and codigo_grupo = 1")
+                      .arg(pdv));
+        vistos.clear();
+        noItem(2008, QStringLiteral("P"), [&] {
+            ui::registraEditor(p(), editor);
+            ASSERT_TRUE(localiza(QStringLiteral("2008")));
+            p().edit();
+            c("DIAS_VALIDADE").setValue(0);
+            if (aceito)
+                EXPECT_NO_THROW(p().post()) << ultima().toStdString();
+            else
+                EXPECT_THROW(p().post(), db::SilentAbort);
+            ui::removeEditor(p(), editor);
+        });
+        if (!aceito)
+            EXPECT_EQ(ultima(),
+                      QStringLiteral("O campo Dias Validade deve ser maior que 0 (zero)!"));
+    }
 }
 
 // A billing item's new product whose code is taken takes the next free
