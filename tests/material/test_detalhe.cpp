@@ -315,6 +315,39 @@ TEST_F(Detalhe, ClosingAProductItemChecksItsProductsAndTheDeleteRight) {
     }
 }
 
+// A family that controls quotas: a product item whose main product has no
+// quota starts no new item and does not close; one with a quota does both.
+TEST_F(Detalhe, QuotaOfTheMainProductIsRequiredByNewAndByClosing) {
+    adminExec(QStringLiteral(
+        "update korva_mat.familia set obrigatorio_controle_cota = 1 where codigo_familia = 3"));
+    const QString texto =
+        QStringLiteral("ATENÇÃO: É necessário configurar as cotas para o produto principal !");
+    struct Caso {
+        int codigo;
+        bool temCota;
+    };
+    for (const Caso c : {Caso{2002, false}, Caso{2001, true}}) {
+        SCOPED_TRACE(c.codigo);
+        vistos.clear();
+        bool novoItem = false, abertaAoSair = true;
+        noDetalhe = [&] {
+            detalhe().B_Novo->click();
+            novoItem = q().state() == db::DataSetState::Insert;
+            if (novoItem) return; // the harness drops the new item
+            detalhe().B_Sair->click();
+            abertaAoSair = detalhe().isVisible();
+        };
+        altera(c.codigo, QStringLiteral("P"));
+        EXPECT_EQ(novoItem, c.temCota);
+        if (!c.temCota) {
+            EXPECT_TRUE(abertaAoSair);
+            EXPECT_GE(vistos.count(texto), 2) << vistos.join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(vistos.count(texto), 0) << vistos.join(u'|').toStdString();
+        }
+    }
+}
+
 // A user who may only view: entering "Compra" saves nothing.
 TEST_F(Detalhe, CompraInAViewOnlyWindowWritesNothing) {
     adminExec(QStringLiteral("insert into korva.restricao_usuario values ('DEMO', 0, 1, 0)"));

@@ -348,6 +348,31 @@ TEST_F(Produto, RefusedNestedItemPostWritesNothing) {
               QStringLiteral("3/1.000"));
 }
 
+// A posted product's new classification goes to the item, and a description
+// edited in the product window becomes the item's name.
+TEST_F(Produto, PostedProductGivesItsClassificationAndDescriptionToTheItem) {
+    EditorProduto editor({});
+    QString nome;
+    QVariant classificacao;
+    noItem(2007, QStringLiteral("P"), [&] {
+        ui::registraEditor(p(), editor);
+        ASSERT_TRUE(localiza(QStringLiteral("2007")));
+        p().edit();
+        c("CODIGO_CLASSIFICACAO_FISCAL").setValue(QStringLiteral("103"));
+        c("DESCRICAO_PRODUTO").setValue(QStringLiteral("MORTADELA DEFUMADA FATIADA"));
+        EXPECT_NO_THROW(ui::gravaAgora(p())) << ultima().toStdString();
+        nome = m("NOME").asString();
+        classificacao = m("ID_CLASSIFICACAO_FISCAL").value();
+        ui::removeEditor(p(), editor);
+    });
+    EXPECT_EQ(nome, QStringLiteral("MORTADELA DEFUMADA FATIADA"));
+    EXPECT_EQ(classificacao.toInt(), 3);
+    EXPECT_EQ(le(QStringLiteral("select id_classificacao_fiscal from korva_mat.material "
+                                "where codigo_material = 2007"))
+                  .toInt(),
+              3);
+}
+
 // Deleting the item reads its products again: a product still being edited
 // is not dropped by that, the delete is refused with a message instead.
 TEST_F(Produto, ItemDeleteNeverDropsAProductStillInEdit) {
