@@ -206,9 +206,10 @@ TEST_F(Produto, ZeroDaysOfValidityPassOnlyInAPointOfSaleGroup) {
                 EXPECT_THROW(p().post(), db::SilentAbort);
             ui::removeEditor(p(), editor);
         });
-        if (!aceito)
+        if (!aceito) {
             EXPECT_EQ(ultima(),
                       QStringLiteral("O campo Dias Validade deve ser maior que 0 (zero)!"));
+        }
     }
 }
 
@@ -259,8 +260,9 @@ TEST_F(Produto, TakenCodeOfANewProductMovesOnOnlyWithBilling) {
                       .toString(),
                   caso.gravado)
             << vistos.join(u'|').toStdString();
-        if (!caso.mensagem.isEmpty())
+        if (!caso.mensagem.isEmpty()) {
             EXPECT_TRUE(vistos.contains(caso.mensagem)) << vistos.join(u'|').toStdString();
+        }
     }
 }
 
