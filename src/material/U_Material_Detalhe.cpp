@@ -977,6 +977,7 @@ void TF_Material_Detalhe::ligaPesquisas() {
                           .colunas = QStringLiteral("DESCRICAO, ID_CODIGO_ATIVIDADE"),
                           .camposDestino = {QStringLiteral("DESCRICAO_ATIVIDADE"),
                                             QStringLiteral("ID_CODIGO_ATIVIDADE")}});
+    DBEdit2->OnKeyDown = nullptr; // the activity code has no F3: only its button searches
     ligaPesquisasDoProduto();
 }
 

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 using namespace korva;
@@ -232,6 +234,29 @@ TEST_F(Detalhe, DuplicateCodeTypedIntoANewItemRestoresTheDrawnOne) {
         QStringLiteral("ATENÇÃO: Já existe um material cadastrado com este código!")));
     EXPECT_GE(sorteado, 10000);
     EXPECT_EQ(depois, sorteado);
+}
+
+// F3 searches from a code field, but not from the activity code, whose
+// search is its button only.
+TEST_F(Detalhe, F3SearchesExceptInTheActivityCode) {
+    int dialogosFamilia = -1, dialogosAtividade = -1;
+    auto dialogosAbertos = [&] {
+        return static_cast<int>(std::count_if(
+            ui::mensagensExibidas().begin(), ui::mensagensExibidas().end(),
+            [&](const ui::Mensagem& m) { return m.janela && m.janela != &detalhe(); }));
+    };
+    noDetalhe = [&] {
+        const int antes = dialogosAbertos();
+        detalhe().DBEdit4->setFocus();
+        QTest::keyClick(detalhe().DBEdit4, Qt::Key_F3);
+        dialogosFamilia = dialogosAbertos() - antes;
+        detalhe().DBEdit2->setFocus();
+        QTest::keyClick(detalhe().DBEdit2, Qt::Key_F3);
+        dialogosAtividade = dialogosAbertos() - antes - dialogosFamilia;
+    };
+    novo(QStringLiteral("M"));
+    EXPECT_EQ(dialogosFamilia, 1);
+    EXPECT_EQ(dialogosAtividade, 0);
 }
 
 // A material with pending edits asks before closing: Cancel keeps the
