@@ -1,0 +1,130 @@
+#pragma once
+
+#include "db/Query.h"
+#include "framework/C_DetailGrid2.h"
+
+class QTabWidget;
+class QToolButton;
+
+namespace korva::db {
+class DataSource;
+class Database;
+} // namespace korva::db
+
+namespace korva::ui {
+class DBCheckBox;
+class DBComboBox;
+class DBEdit;
+class SubLista;
+} // namespace korva::ui
+
+namespace korva::registries {
+
+class TF_Grupo;
+class TF_Grupo_Detalhe_Transferencia;
+class TF_Grupo_Detalhe_Usuario;
+struct EstadoGrupo;
+
+// The record window of one group: its fields are bound to the list's current
+// row (the list's rules validate it); the suppliers, users and transfer
+// parameters of the group are written by their own operations, each in its
+// own transaction, so a new group is saved before they are touched.
+class TF_Grupo_Detalhe : public ui::TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    explicit TF_Grupo_Detalhe(TF_Grupo& lista);
+    ~TF_Grupo_Detalhe() override;
+
+    // Header.
+    ui::DBEdit* DBEdit1; // family
+    QToolButton* b_Familia;
+    ui::DBEdit* DBEdit2; // group
+    ui::DBEdit* DBEdit3; // name
+    ui::DBComboBox* DBComboBox1;
+    QWidget* pnlMargemLucro;
+    ui::DBEdit* DBEdit7;
+    QWidget* pnlButton;
+    ui::DBCheckBox* DBCheckBox1; // "Ativo"
+    QWidget* lblMargem;
+    ui::DBEdit* DBEdit9;
+    ui::DBCheckBox* DBCheckBox2; // automatic purchase requests
+    ui::DBEdit* DBEdit4;         // tolerance
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1; // Contabilidade
+    QWidget* TabSheet2; // Fornecedores
+    QWidget* TabSheet3; // Usuários
+    QWidget* TabSheet6; // Transferência
+
+    // "Contabilidade".
+    QWidget* Panel6;
+    ui::DBEdit* DBEdit5; // stock account number
+    QToolButton* SpeedButton2;
+    ui::DBEdit* DBEdit8; // history code
+    QToolButton* b_historico;
+    QWidget* Panel5;
+    QWidget* pnlGeraCustoVendaProduto;
+    ui::DBCheckBox* dbcGerarCustoVendaPrroduto;
+
+    // Sub-lists.
+    ui::SubLista* ListaFornecedor;
+    ui::SubLista* ListaUsuario;
+    ui::SubLista* ListaTransferencia;
+
+    db::Query* Q_Transferencia;
+    db::DataSource* DS_Transferencia;
+    db::Query* Q_Usuario;
+    db::DataSource* DS_Usuario;
+    db::Query* Q_Fornecedor;
+    db::DataSource* DS_Fornecedor;
+
+    TF_Grupo_Detalhe_Transferencia* F_Grupo_Detalhe_Transferencia = nullptr;
+    TF_Grupo_Detalhe_Usuario* F_Grupo_Detalhe_Usuario = nullptr;
+
+    EstadoGrupo& Estado;
+
+    void FormCreate() override;
+    void FormShow() override;
+
+    // Suppliers: chosen in a lookup and written at once.
+    void AdicionaFornecedorClick();
+    void ExcluiFornecedorClick();
+    // Transfers: the group row is posted (not written) first.
+    void AdicionaTransferenciaClick();
+    void ModificaTransferenciaClick();
+    void ExcluiTransferenciaClick();
+    // Users: a new group is saved first.
+    void AdicionaUsuarioClick();
+
+    // The rules of the child queries.
+    void Q_TransferenciaAfterInsert(db::Query& q);
+    void Q_TransferenciaBeforePost(db::Query& q);
+    void Q_UsuarioAfterInsert(db::Query& q);
+    void Q_UsuarioBeforePost(db::Query& q);
+
+protected:
+    bool FormClose() override;
+
+private:
+    TF_Grupo& lista_;
+    db::Database& database_;
+    db::UpdateSql ups_Transferecia_;
+    db::UpdateSql upd_Usuario_;
+    db::UpdateSql upd_Fornecedor_;
+
+    void montaCabecalho(db::DataSource* fonte);
+    void montaContabilidade(db::DataSource* fonte);
+    void montaFornecedores();
+    void montaUsuarios();
+    void montaTransferencias();
+    void montaConsultas();
+    void ligaPesquisas();
+    void abreSubConsultas();
+    void aplicaVisibilidade();
+    void ToleranciaExit();
+    // The group webhook, inside the save's transaction.
+    void enviaWebhook(bool exclusao);
+    void abreComGrupo(db::Query& q);
+};
+
+} // namespace korva::registries
