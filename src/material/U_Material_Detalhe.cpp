@@ -8,6 +8,7 @@
 #include "framework/Janela.h"
 #include "framework/ServicosPaginas.h"
 #include "module/U_Funcoes.h"
+#include "registries/U_Grupo.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -42,7 +43,8 @@ const char* const SqlValidaVigencia =
   WHERE ID_CLASSIFICACAO_FISCAL = :ID_CLASSIFICACAO_FISCAL)";
 
 // A code edit with its search button and the description beside it.
-QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, QWidget* descricao = nullptr) {
+QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, QWidget* descricao = nullptr,
+                     QToolButton* cadastro = nullptr) {
     auto* linha = new QWidget(pai);
     auto* l = new QHBoxLayout(linha);
     l->setContentsMargins(0, 0, 0, 0);
@@ -53,6 +55,7 @@ QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, QWidget* de
         l->addWidget(descricao, 1);
     else
         l->addStretch(1);
+    if (cadastro) l->addWidget(cadastro);
     return linha;
 }
 
@@ -157,6 +160,14 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
     b_familia = criaBotaoPesquisa(Panel1, "b_familia");
     DBEdit5 = criaControle<DBEdit>(Panel1, "DBEdit5", fonte, QStringLiteral("CODIGO_GRUPO"));
     b_grupo = criaBotaoPesquisa(Panel1, "b_grupo");
+    b_cad_grupo = criaBotaoPesquisa(Panel1, "b_cad_grupo");
+    b_cad_grupo->setText(QStringLiteral("..."));
+    aoClicar(b_cad_grupo, [this] {
+        DBEdit5->setFocus();
+        std::unique_ptr<registries::TF_Grupo> grupos(
+            cria<registries::TF_Grupo>(*lista_.Q_Material->database(), this));
+        grupos->executa();
+    });
     AdrockDBRadioGroup1 = criaControle<DBRadioGroup>(Panel1, "AdrockDBRadioGroup1", fonte,
                                                      QStringLiteral("TIPO_MATERIAL"));
     AdrockDBRadioGroup1->setTitle(QStringLiteral("Tipo"));
@@ -171,7 +182,8 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
     form->addRow(QStringLiteral("Família"),
                  linhaCodigo(Panel1, DBEdit4, b_familia, descricao(Panel1, fonte, "FAMILIA")));
     form->addRow(QStringLiteral("Grupo"),
-                 linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO")));
+                 linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO"),
+                             b_cad_grupo));
     auto* l = new QHBoxLayout(Panel1);
     l->addLayout(form, 1);
     l->addWidget(AdrockDBRadioGroup1);

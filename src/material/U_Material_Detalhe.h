@@ -46,6 +46,7 @@ public:
     ui::DBEdit* DBEdit5;
     QToolButton* b_familia;
     QToolButton* b_grupo;
+    QToolButton* b_cad_grupo; // opens the group registry
     ui::DBRadioGroup* AdrockDBRadioGroup1;
 
     QTabWidget* PageControl1;
