@@ -1,0 +1,86 @@
+#include "GrupoTeste.h"
+
+#include "app/Library.h"
+#include "framework/Guard.h"
+#include "framework/Janela.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QToolButton>
+
+namespace korva::test {
+
+void GrupoTeste::SetUp() {
+    IntegracaoTeste::SetUp();
+    for (const char* sql :
+         {"DELETE FROM korva_mat.grupo WHERE codigo_grupo >= 50 OR codigo_familia >= 90",
+          "DELETE FROM korva_mat.familia WHERE codigo_familia >= 90",
+          "UPDATE korva_mat.grupo SET codigo_grupo = 1 WHERE codigo_familia = 2 AND codigo_grupo = 7",
+          "UPDATE korva_mat.grupo SET nome = 'MATERIAL DE ESCRITÓRIO', semana_compra = 'Sexta', "
+          "  conta_contabil = NULL, id_historico = NULL, indice_tolerancia = 10 "
+          " WHERE codigo_familia = 2 AND codigo_grupo = 1",
+          "DELETE FROM korva_mat.grupo_fornecedor",
+          "DELETE FROM korva_mat.grupo_parametro_transferencia",
+          "DELETE FROM korva.restricao_usuario",
+          "UPDATE korva.config_korva SET utiliza_grupo_contas = 0, plano_contas_unificado = 0",
+          "UPDATE korva_mat.integracao_recurso SET stored_procedure = 'grupos' "
+          " WHERE nome_recurso = 'Grupos'"})
+        adminExec(QString::fromUtf8(sql));
+    erro = std::make_unique<module::TF_Erro>(sessao());
+    ui::instalaTratadorErro([this](const std::exception& e) { erro->Translate(e); });
+}
+
+void GrupoTeste::TearDown() {
+    lista_.reset();
+    ui::instalaTratadorErro({});
+}
+
+void GrupoTeste::TearDownTestSuite() {
+    IntegracaoTeste::TearDownTestSuite();
+    module::Library::finaliza();
+}
+
+void GrupoTeste::abreLista() {
+    lista_.reset(ui::cria<registries::TF_Grupo>(sessao()));
+    lista_->show();
+    QApplication::processEvents();
+}
+
+void GrupoTeste::executa(const std::function<void()>& abre, const std::function<void()>& age,
+                         QMessageBox::StandardButton resposta) {
+    ui::EscopoRespondedor r([&](ui::Mensagem& m) {
+        if (m.tipo == ui::Mensagem::Tipo::Janela && m.janela == &detalhe()) {
+            age();
+            return QMessageBox::Cancel;
+        }
+        return resposta;
+    });
+    abre();
+    textos_ = {};
+    for (const ui::Mensagem& m : ui::mensagensExibidas())
+        if (m.tipo == ui::Mensagem::Tipo::Caixa) textos_ << m.texto;
+}
+
+void GrupoTeste::alteraGrupo(int familia, int grupo, const std::function<void()>& age,
+                             QMessageBox::StandardButton resposta) {
+    q().fetchAll();
+    EXPECT_TRUE(q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")},
+                           {familia, grupo}));
+    executa([this] { lista().B_Altera->click(); }, age, resposta);
+}
+
+void GrupoTeste::novoGrupo(const std::function<void()>& age,
+                           QMessageBox::StandardButton resposta) {
+    executa([this] { lista().B_Novo->click(); }, age, resposta);
+}
+
+QStringList GrupoTeste::textos() const {
+    return textos_;
+}
+
+QVariant GrupoTeste::le(const QString& sql) {
+    db::Result r = consulta(sql);
+    return r.rows() > 0 && !r.isNull(0, 0) ? r.value(0, 0) : QVariant();
+}
+
+} // namespace korva::test

@@ -1,0 +1,471 @@
+// The group registry driven through its windows: the save rules and the
+// webhook, the child lists, and the rights granted in bulk.
+#include "GrupoTeste.h"
+#include "db/Connection.h"
+#include "db/Errors.h"
+#include "framework/DBControls.h"
+#include "framework/DBGrid.h"
+#include "framework/Janela.h"
+#include "framework/SubLista.h"
+#include "material/U_Material.h"
+#include "registries/U_GrupoAdicionaPermissao.h"
+#include "registries/U_Grupo_Detalhe_Transferencia.h"
+#include "support/JanelasMarca.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::ui;
+using korva::test::adminExec;
+using korva::test::digita;
+using QMB = QMessageBox;
+
+namespace {
+
+// A plain user of the suite: an employee, without the administrator role.
+void criaUsuarioComum() {
+    adminExec(QStringLiteral(
+        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'grupo_teste') "
+        "then create role grupo_teste login; end if; end $$"));
+    adminExec(QStringLiteral("grant korva_user to grupo_teste"));
+    adminExec(QStringLiteral("insert into korva_rh.funcionario values "
+                             "(90, 'Comprador de Teste', 'GRUPO_TESTE', 1) "
+                             "on conflict do nothing"));
+}
+
+class Grupo : public test::GrupoTeste {
+protected:
+    void SetUp() override {
+        GrupoTeste::SetUp();
+        abreLista();
+    }
+    // Name, week, stock account and tolerance of group 2/1 as committed.
+    static QString grupo21() {
+        return le(QStringLiteral(
+                      "select concat_ws('|', nome, semana_compra, conta_contabil, "
+                      "indice_tolerancia) from korva_mat.grupo "
+                      "where codigo_familia = 2 and codigo_grupo = 1"))
+            .toString();
+    }
+    static int conta(const QString& sql) { return le(sql).toInt(); }
+};
+
+// ---- the group's save ----------------------------------------------------------------
+
+struct CasoRecusa {
+    const char* nome;
+    const char* campo; // typed into the record window's edit of this field
+    const char* texto;
+    QString mensagem;
+};
+
+class RecusaGravacao : public Grupo, public ::testing::WithParamInterface<CasoRecusa> {};
+
+TEST_P(RecusaGravacao, ShowsTheMessageAndWritesNothing) {
+    const CasoRecusa& c = GetParam();
+    const QString antes = grupo21();
+    bool aberta = false;
+    alteraGrupo(2, 1, [&] {
+        for (DBEdit* e : detalhe().findChildren<DBEdit*>())
+            if (e->dataField() == QLatin1String(c.campo)) digita(e, QString::fromUtf8(c.texto));
+        detalhe().B_Grava->click();
+        aberta = detalhe().isVisible();
+    });
+    EXPECT_TRUE(aberta);
+    EXPECT_TRUE(textos().contains(c.mensagem)) << textos().join(u'\n').toStdString();
+    EXPECT_EQ(grupo21(), antes);
+    EXPECT_TRUE(servidor().requisicoes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RecusaGravacao,
+    ::testing::Values(CasoRecusa{"conta_com_duas_subcontas", "NUMERO_CONTA", "1131",
+                                 QStringLiteral("A conta de estoque não é do último nível !")},
+                      CasoRecusa{"conta_com_uma_subconta", "NUMERO_CONTA", "1132",
+                                 QStringLiteral("A conta de estoque não é do último nível !")},
+                      CasoRecusa{"tolerancia_acima_de_100", "INDICE_TOLERANCIA", "101",
+                                 QStringLiteral("O valor digitado não pode ser maior que 100%")}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Grupo, LastLevelStockAccountAndHistoryAreStoredByTheirIds) {
+    alteraGrupo(2, 1, [&] {
+        digita(detalhe().DBEdit5, QStringLiteral("11312"));
+        digita(detalhe().DBEdit8, QStringLiteral("20"));
+        detalhe().B_Grava->click();
+    });
+    EXPECT_EQ(grupo21(), QStringLiteral("MATERIAL DE ESCRITÓRIO|Sexta|4|10.00"));
+    EXPECT_EQ(conta(QStringLiteral("select id_historico from korva_mat.grupo "
+                                   "where codigo_familia = 2 and codigo_grupo = 1")),
+              2);
+}
+
+TEST_F(Grupo, NewGroupOfAFamilyWithoutGroupsIsProposedCodeZeroAndAnnounced) {
+    adminExec(QStringLiteral("insert into korva_mat.familia (codigo_familia, nome) "
+                             "values (90, 'FERRAMENTAS')"));
+    QVariant proposto;
+    novoGrupo([&] {
+        digita(detalhe().DBEdit1, QStringLiteral("90"));
+        digita(detalhe().DBEdit3, QStringLiteral("chaves"));
+        proposto = q().fieldByName(QStringLiteral("CODIGO_GRUPO")).value();
+        detalhe().B_Grava->click();
+    });
+    EXPECT_EQ(proposto.toInt(), 0);
+    EXPECT_EQ(le(QStringLiteral("select concat_ws('|', nome, ativo, exportar_modulo_pdv, "
+                                "utiliza_custo_venda_produto) from korva_mat.grupo "
+                                "where codigo_familia = 90 and codigo_grupo = 0"))
+                  .toString(),
+              QStringLiteral("CHAVES|1|0|0"));
+    const QList<QJsonObject> r = servidor().requisicoes();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(r[0].value(QStringLiteral("body")).toString().contains(u"\"operacao\":\"insert\""));
+}
+
+TEST_F(Grupo, NextCodeOfAFamilyFollowsItsHighestGroup) {
+    QVariant proposto;
+    novoGrupo([&] {
+        digita(detalhe().DBEdit1, QStringLiteral("1"));
+        detalhe().DBEdit3->setFocus();
+        proposto = q().fieldByName(QStringLiteral("CODIGO_GRUPO")).value();
+    });
+    EXPECT_EQ(proposto.toInt(), 10);
+}
+
+struct CasoWebhook {
+    const char* nome;
+    const char* campo;
+    QVariant valor;
+    int requisicoes;
+};
+
+class WebhookDaGravacao : public Grupo, public ::testing::WithParamInterface<CasoWebhook> {};
+
+TEST_P(WebhookDaGravacao, OnlyANameOrCodeChangeIsAnnounced) {
+    const CasoWebhook& c = GetParam();
+    alteraGrupo(2, 1, [&] {
+        q().fieldByName(QString::fromLatin1(c.campo)).setValue(c.valor);
+        detalhe().B_Grava->click();
+    });
+    EXPECT_EQ(le(QStringLiteral("select count(*) from korva_mat.grupo where "
+                                "codigo_familia = 2 and %1 = '%2'")
+                     .arg(QString::fromLatin1(c.campo == QLatin1String("NOME_GRUPO") ? "nome"
+                                                                                     : c.campo),
+                          c.valor.toString()))
+                  .toInt(),
+              1);
+    const QList<QJsonObject> r = servidor().requisicoes();
+    ASSERT_EQ(r.size(), c.requisicoes);
+    if (c.requisicoes)
+        EXPECT_TRUE(
+            r[0].value(QStringLiteral("body")).toString().contains(u"\"operacao\":\"update\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, WebhookDaGravacao,
+    ::testing::Values(CasoWebhook{"so_semana", "SEMANA_COMPRA", QStringLiteral("Terca"), 0},
+                      CasoWebhook{"nome", "NOME_GRUPO", QStringLiteral("PAPELARIA"), 1},
+                      CasoWebhook{"codigo", "CODIGO_GRUPO", 7, 1}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Grupo, RefusedWebhookRollsTheSaveBackAndKeepsItsLogRow) {
+    adminExec(QStringLiteral("update korva_mat.integracao_recurso set stored_procedure = 'erro' "
+                             "where nome_recurso = 'Grupos'"));
+    const int logs = conta(QStringLiteral("select count(*) from korva_mat.integracao_log"));
+    const QString antes = grupo21();
+    alteraGrupo(2, 1, [&] {
+        digita(detalhe().DBEdit3, QStringLiteral("PAPELARIA"));
+        detalhe().B_Grava->click();
+    });
+    EXPECT_EQ(grupo21(), antes);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.integracao_log")), logs + 1);
+    bool mostrou = false;
+    for (const QString& t : textos())
+        mostrou |= t.startsWith(QStringLiteral("Erro ao comunicar com o WebHooks \r")) &&
+                   t.contains(QStringLiteral("Código recusado pelo destino"));
+    EXPECT_TRUE(mostrou) << textos().join(u'\n').toStdString();
+}
+
+TEST_F(Grupo, CodeChangeCarriesTheUsersSuppliersAndItemsAlong) {
+    adminExec(QStringLiteral("insert into korva_mat.grupo_fornecedor values (2, 1, 3)"));
+    const int itens = conta(QStringLiteral(
+        "select count(*) from korva_mat.material where codigo_familia = 2 and codigo_grupo = 1"));
+    ASSERT_GT(itens, 0);
+    alteraGrupo(2, 1, [&] {
+        digita(detalhe().DBEdit2, QStringLiteral("7"));
+        detalhe().B_Grava->click();
+    });
+    const QString onde = QStringLiteral(" where codigo_familia = 2 and codigo_grupo = 7");
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.material") + onde), itens);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_usuario") + onde), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_fornecedor") + onde), 1);
+}
+
+TEST_F(Grupo, DeleteRemovesTheChildRowsAndIsRefusedWhileItemsUseTheGroup) {
+    adminExec(QStringLiteral("insert into korva_mat.grupo (codigo_familia, codigo_grupo, nome) "
+                             "values (2, 50, 'SEM ITENS')"));
+    adminExec(QStringLiteral("insert into korva_mat.grupo_fornecedor values (2, 50, 3), (2, 1, 3)"));
+    q().close();
+    q().open();
+    {
+        EscopoRespondedor r([](Mensagem&) { return QMB::Yes; });
+        q().fetchAll();
+        ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")},
+                               {2, 50}));
+        lista().B_Exclui->click();
+        ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")},
+                               {2, 1}));
+        lista().B_Exclui->click();
+        bool recusou = false;
+        for (const Mensagem& m : mensagensExibidas())
+            recusou |= m.texto.contains(QStringLiteral("existem registros dependentes"));
+        EXPECT_TRUE(recusou);
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_fornecedor "
+                                   "where codigo_grupo in (1, 50) and codigo_familia = 2")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo "
+                                   "where codigo_familia = 2 and codigo_grupo in (1, 50)")),
+              1);
+}
+
+TEST_F(Grupo, ListShowsOneSituationAndTitlesFollowTheConfiguration) {
+    q().fetchAll();
+    const int ativos = q().fetchedCount();
+    lista().RB_Inativo->click();
+    q().fetchAll();
+    EXPECT_EQ(q().fetchedCount(), 1); // 1/9
+    EXPECT_EQ(ativos + 1, conta(QStringLiteral("select count(*) from korva_mat.grupo")));
+
+    adminExec(QStringLiteral("update korva.config_korva set plano_contas_unificado = 1"));
+    test::GrupoTeste::abreLista();
+    EXPECT_EQ(lista().DBGrid1->modelo()->headerData(4, Qt::Horizontal).toString(),
+              QStringLiteral("Conta Contábil"));
+}
+
+// ---- suppliers and transfers ------------------------------------------------------------
+
+TEST_F(Grupo, TransferRowsMissingACategoryAreNotListed) {
+    adminExec(QStringLiteral(
+        "insert into korva_mat.grupo_parametro_transferencia values "
+        "(1, 2, 1, 1, 1, 1), (2, 2, 1, 2, NULL, 1)"));
+    int linhas = -1;
+    alteraGrupo(2, 1, [&] { linhas = detalhe().Q_Transferencia->fetchedCount(); });
+    EXPECT_EQ(linhas, 1);
+}
+
+TEST_F(Grupo, InactiveCarrierIsRefusedAndNothingIsWritten) {
+    const QString mensagem = QStringLiteral("Atenção! Essa Transportadora encontra-se inativada "
+                                            "no Sistema. Verificar o Cadastro de Entidades! ");
+    struct {
+        const char* transportadora;
+        int gravadas;
+        bool recusada;
+    } casos[] = {{"2", 0, true}, {"1", 1, false}};
+    for (const auto& c : casos) {
+        adminExec(QStringLiteral("delete from korva_mat.grupo_parametro_transferencia"));
+        lista_.reset();
+        abreLista();
+        QStringList vistos;
+        EscopoRespondedor r([&](Mensagem& m) {
+            if (m.janela == &detalhe()) {
+                detalhe().ListaTransferencia->B_Adiciona->click();
+                return QMB::Cancel;
+            }
+            if (m.janela == detalhe().F_Grupo_Detalhe_Transferencia) {
+                auto& t = *detalhe().F_Grupo_Detalhe_Transferencia;
+                digita(t.DBEdit1, QStringLiteral("1"));
+                digita(t.DBEdit2, QStringLiteral("1"));
+                digita(t.DBEdit3, QString::fromLatin1(c.transportadora));
+                t.B_Grava->click();
+                return QMB::Cancel;
+            }
+            vistos << m.texto;
+            return QMB::No;
+        });
+        q().fetchAll();
+        ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")},
+                               {2, 1}));
+        lista().B_Altera->click();
+        EXPECT_EQ(vistos.contains(mensagem), c.recusada) << c.transportadora;
+        EXPECT_EQ(conta(QStringLiteral(
+                      "select count(*) from korva_mat.grupo_parametro_transferencia")),
+                  c.gravadas);
+    }
+}
+
+// A user the server refuses the delete to (administrators are never refused).
+TEST_F(Grupo, FailingSupplierDeleteShowsTheErrorAndKeepsTheLink) {
+    criaUsuarioComum();
+    adminExec(QStringLiteral("insert into korva_mat.grupo_fornecedor values (2, 1, 3)"));
+    adminExec(QStringLiteral("insert into korva.restricao_usuario values ('GRUPO_TESTE', 0, 0, 1)"));
+    auto banco = test::sessionDatabase(QStringLiteral("grupo_teste"));
+    lista_.reset(cria<registries::TF_Grupo>(*banco));
+    lista_->show();
+    QApplication::processEvents();
+    alteraGrupo(
+        2, 1, [&] { detalhe().ListaFornecedor->B_Exclui->click(); }, QMB::Yes);
+    EXPECT_TRUE(textos().contains(QStringLiteral("Deseja excluir registro?")));
+    bool mostrou = false;
+    for (const QString& t : textos())
+        mostrou |= t.contains(QStringLiteral("grupo_fornecedor"));
+    EXPECT_TRUE(mostrou) << textos().join(u'\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_fornecedor")), 1);
+    lista_.reset();
+}
+
+// ---- rights granted in bulk -----------------------------------------------------------------
+
+class Permissao : public test::GrupoTeste {
+protected:
+    static void SetUpTestSuite() {
+        GrupoTeste::SetUpTestSuite();
+        criaUsuarioComum();
+    }
+    void SetUp() override {
+        GrupoTeste::SetUp();
+        adminExec(QStringLiteral("delete from korva_mat.grupo_usuario where usuario = 'GRUPO_TESTE'"));
+        dialogo.reset(cria<registries::TF_GrupoAdicionaPermissao>(sessao()));
+        dialogo->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        dialogo.reset();
+        GrupoTeste::TearDown();
+    }
+    // The (family, group) pairs the list shows, marked ones with a "*".
+    QStringList lista() {
+        db::Query& q = *dialogo->Q_FamiliaGrupo;
+        QStringList out;
+        for (int i = 0; i < q.fetchedCount(); ++i)
+            out << QStringLiteral("%1/%2%3")
+                       .arg(q.valueAt(i, q.fieldByName(QStringLiteral("CODIGO_FAMILIA")).index())
+                                .toInt())
+                       .arg(q.valueAt(i, q.fieldByName(QStringLiteral("CODIGO_GRUPO")).index())
+                                .toInt())
+                       .arg(dialogo->CXG_Familias->marcada(i) ? QStringLiteral("*") : QString());
+        return out;
+    }
+    void usuario(const QString& nome) {
+        digita(dialogo->Edit_Usuario, nome);
+        dialogo->CXG_Familias->setFocus();
+        QApplication::processEvents();
+    }
+    static QStringList concedidos() {
+        db::Result r = consulta(QStringLiteral(
+            "select codigo_familia || '/' || codigo_grupo || ':' || manutencao || requisitar "
+            "from korva_mat.grupo_usuario where usuario = 'GRUPO_TESTE' order by 1"));
+        QStringList out;
+        for (int i = 0; i < r.rows(); ++i)
+            out << r.value(i, 0).toString();
+        return out;
+    }
+    std::unique_ptr<registries::TF_GrupoAdicionaPermissao> dialogo;
+};
+
+TEST_F(Permissao, TypedUserMarksTheGroupsItHoldsAndFiltersNarrowTheList) {
+    dialogo->RDTodosMatProd->click();
+    EXPECT_FALSE(lista().join(u' ').contains(u'*'));
+    usuario(QStringLiteral("DEMO"));
+    EXPECT_EQ(lista(), (QStringList{"1/1*", "1/2*", "1/3*", "2/1*", "2/2", "3/1*", "3/2*", "4/1*",
+                                    "4/2*", "5/1*", "5/2*"}));
+    dialogo->RDInativos->click();
+    EXPECT_EQ(lista(), (QStringList{"1/9*"}));
+    dialogo->RDTodosAtivos->click();
+    EXPECT_EQ(lista().size(), 12);
+}
+
+TEST_F(Permissao, SelectAllThenConfirmGrantsTheChosenRightsOnEveryListedGroup) {
+    dialogo->RDTodosMatProd->click();
+    usuario(QStringLiteral("GRUPO_TESTE"));
+    dialogo->B_SelecionaTodos->click();
+    dialogo->B_InverterSelecao->click();
+    dialogo->B_InverterSelecao->click();
+    const int listados = static_cast<int>(lista().size());
+    EscopoRespondedor r([](Mensagem&) { return QMB::Ok; });
+    dialogo->B_OK->click();
+    EXPECT_EQ(mensagensExibidas().last().texto, QStringLiteral("Permissão concluída!"));
+    const QStringList dados = concedidos();
+    EXPECT_EQ(dados.size(), listados);
+    EXPECT_TRUE(dados.filter(QStringLiteral(":11")).size() == listados);
+    EXPECT_TRUE(dialogo->Edit_Usuario->text().isEmpty());
+    EXPECT_TRUE(dialogo->isVisible());
+}
+
+TEST_F(Permissao, AFailingCallStopsAndKeepsTheEarlierGrants) {
+    adminExec(QStringLiteral("insert into korva_mat.grupo (codigo_familia, codigo_grupo, nome) "
+                             "values (4, 50, 'VAI SUMIR'), (5, 50, 'DEPOIS')"));
+    dialogo->RDTodosMatProd->click();
+    usuario(QStringLiteral("GRUPO_TESTE"));
+    dialogo->B_SelecionaTodos->click();
+    adminExec(QStringLiteral("delete from korva_mat.grupo where codigo_grupo = 50 and "
+                             "codigo_familia = 4"));
+    EscopoRespondedor r([](Mensagem&) { return QMB::Ok; });
+    dialogo->B_OK->click();
+    const Mensagem& m = mensagensExibidas().last();
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("Permissão não concluída !\r"))) << m.texto.toStdString();
+    EXPECT_EQ(m.titulo, QStringLiteral("Erro"));
+    const QStringList dados = concedidos();
+    EXPECT_TRUE(dados.contains(QStringLiteral("4/2:11")));
+    EXPECT_FALSE(dados.contains(QStringLiteral("5/1:11")));
+}
+
+TEST_F(Permissao, NonEmployeeIsRefusedAndNothingRuns) {
+    dialogo->RDTodosMatProd->click();
+    usuario(QStringLiteral("POSTGRES"));
+    dialogo->B_SelecionaTodos->click();
+    EscopoRespondedor r([](Mensagem&) { return QMB::Ok; });
+    dialogo->B_OK->click();
+    EXPECT_EQ(mensagensExibidas().last().texto,
+              QStringLiteral("Atenção! Informe um usuário válido."));
+    EXPECT_EQ(le(QStringLiteral("select count(*) from korva_mat.grupo_usuario "
+                                "where usuario = 'POSTGRES'"))
+                  .toInt(),
+              0);
+}
+
+TEST_F(Permissao, WithoutTheAdministratorRoleNothingIsGranted) {
+    // By the server routine, on a session of a plain user.
+    auto comum = test::connect(QStringLiteral("grupo_teste"));
+    EXPECT_THROW(comum->exec(QStringLiteral(
+                     "select korva_mat.pkg_grupo_usuario_adiciona_permissao(1, 1, 'GRUPO_TESTE', "
+                     "1, 1, 1, 1, 1, 1)")),
+                 db::Error);
+    // By the windows, on that user's session.
+    auto banco = test::sessionDatabase(QStringLiteral("grupo_teste"));
+    registries::TF_GrupoAdicionaPermissao semPapel(*banco);
+    semPapel.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(semPapel.B_OK->isEnabled());
+    std::unique_ptr<registries::TF_Grupo> grupos(cria<registries::TF_Grupo>(*banco));
+    grupos->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(grupos->b_permissao->isEnabled());
+    EXPECT_TRUE(concedidos().isEmpty());
+}
+
+TEST_F(Permissao, ASecondUsersItemListShowsOnlyTheGroupsItMaintains) {
+    adminExec(QStringLiteral("insert into korva_mat.grupo_usuario (codigo_familia, codigo_grupo, "
+                             "usuario, manutencao, requisitar, solicita_compra) values "
+                             "(2, 1, 'GRUPO_TESTE', 1, 0, 0), (2, 2, 'GRUPO_TESTE', 0, 1, 1)"));
+    auto banco = test::sessionDatabase(QStringLiteral("grupo_teste"));
+    std::unique_ptr<material::TF_Material> itens(cria<material::TF_Material>(*banco));
+    itens->show();
+    QApplication::processEvents();
+    db::Query& q = *itens->Q_Material;
+    q.fetchAll();
+    QSet<QString> grupos;
+    for (int i = 0; i < q.fetchedCount(); ++i)
+        grupos << QStringLiteral("%1/%2")
+                      .arg(q.valueAt(i, q.fieldByName(QStringLiteral("CODIGO_FAMILIA")).index())
+                               .toInt())
+                      .arg(q.valueAt(i, q.fieldByName(QStringLiteral("CODIGO_GRUPO")).index())
+                               .toInt());
+    EXPECT_EQ(grupos, QSet<QString>{QStringLiteral("2/1")});
+}
+
+} // namespace
