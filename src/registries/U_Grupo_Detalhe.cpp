@@ -1,6 +1,7 @@
 #include "U_Grupo_Detalhe.h"
 
 #include "U_Grupo.h"
+#include "U_Grupo_Detalhe_Objeto_Empenho.h"
 #include "U_Grupo_Detalhe_Transferencia.h"
 #include "U_Grupo_Detalhe_Usuario.h"
 #include "db/Consulta.h"
@@ -141,6 +142,8 @@ TF_Grupo_Detalhe::TF_Grupo_Detalhe(TF_Grupo& lista)
     PageControl1 = new QTabWidget(Corpo);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     montaContabilidade(fonte);
+    montaConsumo(fonte);
+    montaConsumoUnificado(fonte);
     montaFornecedores();
     montaUsuarios();
     montaTransferencias();
@@ -157,6 +160,7 @@ void TF_Grupo_Detalhe::FormCreate() {
     OnCommit = [this](bool exclusao) { enviaWebhook(exclusao); };
     F_Grupo_Detalhe_Transferencia = cria<TF_Grupo_Detalhe_Transferencia>(*this);
     F_Grupo_Detalhe_Usuario = cria<TF_Grupo_Detalhe_Usuario>(*this);
+    F_Grupo_Detalhe_Objeto_Empenho = cria<TF_Grupo_Detalhe_Objeto_Empenho>(*this);
 }
 
 // ---- queries ------------------------------------------------------------------------
@@ -240,6 +244,7 @@ void TF_Grupo_Detalhe::montaConsultas() {
         QStringLiteral("   AND CODIGO_FORNECEDOR = :OLD_CODIGO_FORNECEDOR")};
     Q_Fornecedor->updateObject = &upd_Fornecedor_;
     DS_Fornecedor = new db::DataSource(Q_Fornecedor, this);
+    montaConsultasConsumo();
 }
 
 void TF_Grupo_Detalhe::abreComGrupo(db::Query& q) {
@@ -253,7 +258,8 @@ void TF_Grupo_Detalhe::abreComGrupo(db::Query& q) {
 }
 
 void TF_Grupo_Detalhe::abreSubConsultas() {
-    for (db::Query* q : {Q_Transferencia, Q_Usuario, Q_Fornecedor})
+    for (db::Query* q :
+         {Q_Transferencia, Q_Usuario, Q_Fornecedor, Q_Objeto_Empenho, Q_GrupoObjetoEmpenho})
         abreComGrupo(*q);
 }
 
@@ -491,6 +497,7 @@ void TF_Grupo_Detalhe::FormShow() {
     TF_DetailGrid2::FormShow();
     abreSubConsultas();
     aplicaVisibilidade();
+    selecaoInicialConsumo();
     selecionaPagina(PageControl1, QStringLiteral("TabSheet1"));
     DBEdit1->setFocus();
 }
@@ -514,10 +521,15 @@ void TF_Grupo_Detalhe::aplicaVisibilidade() {
     const bool porEmpresa = !configuracaoLigada(database_, "utiliza_grupo_contas", 0);
     Panel5->setVisible(porEmpresa);
     Panel6->setVisible(!porEmpresa);
+
+    const bool unificado = configuracaoLigada(database_, "plano_contas_unificado", 1);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet5), unificado);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet4), !unificado);
 }
 
 bool TF_Grupo_Detalhe::FormClose() {
     const bool fecha = TF_DetailGrid2::FormClose();
+    if (editando(*Q_GrupoObjetoEmpenho)) Q_GrupoObjetoEmpenho->post();
     if (fecha) {
         Estado.Tipo_Operacao = QStringLiteral("N");
         Estado.EnviaWebHooks = QStringLiteral("N");

@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "framework/C_DetailGrid2.h"
 
+class QRadioButton;
 class QTabWidget;
 class QToolButton;
 
@@ -15,12 +16,16 @@ namespace korva::ui {
 class DBCheckBox;
 class DBComboBox;
 class DBEdit;
+class DBGrid;
+class GradeEditavel;
+class SeletorRadio;
 class SubLista;
 } // namespace korva::ui
 
 namespace korva::registries {
 
 class TF_Grupo;
+class TF_Grupo_Detalhe_Objeto_Empenho;
 class TF_Grupo_Detalhe_Transferencia;
 class TF_Grupo_Detalhe_Usuario;
 struct EstadoGrupo;
@@ -54,6 +59,8 @@ public:
     QWidget* TabSheet1; // Contabilidade
     QWidget* TabSheet2; // Fornecedores
     QWidget* TabSheet3; // Usuários
+    QWidget* TabSheet4; // Consumo, by empenhos
+    QWidget* TabSheet5; // Consumo, unified chart of accounts
     QWidget* TabSheet6; // Transferência
 
     // "Contabilidade".
@@ -66,6 +73,28 @@ public:
     QWidget* pnlGeraCustoVendaProduto;
     ui::DBCheckBox* dbcGerarCustoVendaPrroduto;
 
+    // "Consumo" (empenhos).
+    QRadioButton* RadioButton5; // Todas as Contas
+    QRadioButton* RadioButton1; // Empenho Único
+    QRadioButton* RadioButton2; // Diversos
+    ui::DBEdit* DBEdit6;
+    QToolButton* B_Empenho;
+    ui::DBGrid* DBGrid2;
+    QToolButton* B_Adiciona_Objeto_Empenho;
+    QToolButton* B_Exclui_Objeto_Empenho;
+    QToolButton* btnAssistente;
+
+    // "Consumo" (unified).
+    QRadioButton* RadioButton6; // Todas as Contas
+    QRadioButton* RadioButton3; // Conta Contábil Única
+    QRadioButton* RadioButton4; // Diversos
+    ui::DBEdit* DBEdit10;
+    QToolButton* SpeedButton4;
+    ui::DBGrid* cxGrid1;
+    QToolButton* SpeedButton5;       // Ad&iciona
+    QToolButton* b_modificaconsumo;  // M&odifica
+    QToolButton* SpeedButton6;       // Excl&ui
+
     // Sub-lists.
     ui::SubLista* ListaFornecedor;
     ui::SubLista* ListaUsuario;
@@ -77,9 +106,17 @@ public:
     db::DataSource* DS_Usuario;
     db::Query* Q_Fornecedor;
     db::DataSource* DS_Fornecedor;
+    db::Query* Q_Objeto_Empenho;
+    db::DataSource* DS_Objeto_Empenho;
+    db::Query* Q_GrupoObjetoEmpenho;
+    db::DataSource* DS_GrupoObjetoEmpenho;
+
+    // The empenho of the row the single-default rule checks.
+    double vCodigoEmpenho = 0;
 
     TF_Grupo_Detalhe_Transferencia* F_Grupo_Detalhe_Transferencia = nullptr;
     TF_Grupo_Detalhe_Usuario* F_Grupo_Detalhe_Usuario = nullptr;
+    TF_Grupo_Detalhe_Objeto_Empenho* F_Grupo_Detalhe_Objeto_Empenho = nullptr;
 
     EstadoGrupo& Estado;
 
@@ -102,6 +139,21 @@ public:
     void Q_UsuarioAfterInsert(db::Query& q);
     void Q_UsuarioBeforePost(db::Query& q);
 
+    // Consumption (U_Grupo_Detalhe_Consumo.cpp).
+    void B_Adiciona_Objeto_EmpenhoClick();
+    void B_Exclui_Objeto_EmpenhoClick();
+    void btnAssistenteClick();
+    void SpeedButton5Click();
+    void b_modificaconsumoClick();
+    void SpeedButton6Click();
+    void Q_Objeto_EmpenhoAfterInsert(db::Query& q);
+    void Q_GrupoObjetoEmpenhoAfterInsert(db::Query& q);
+    void Q_GrupoObjetoEmpenhoBeforePost(db::Query& q);
+    void Q_GrupoObjetoEmpenhoAfterPost(db::Query& q);
+    // The consumption mode each tab shows, from the group row.
+    void selecaoInicialConsumo();
+    void reabreObjetoEmpenho();
+
 protected:
     bool FormClose() override;
 
@@ -111,12 +163,29 @@ private:
     db::UpdateSql ups_Transferecia_;
     db::UpdateSql upd_Usuario_;
     db::UpdateSql upd_Fornecedor_;
+    db::UpdateSql upd_Objeto_Empenho_;
+    db::UpdateSql upd_GrupoObjetoEmpenho_;
+    ui::SeletorRadio* modoEmpenho_ = nullptr;
+    ui::SeletorRadio* modoUnificado_ = nullptr;
+    ui::GradeEditavel* gradeUnificada_ = nullptr;
+    bool verificandoPadrao_ = false;
 
     void montaCabecalho(db::DataSource* fonte);
     void montaContabilidade(db::DataSource* fonte);
     void montaFornecedores();
     void montaUsuarios();
     void montaTransferencias();
+    void montaConsultasConsumo();
+    void montaConsumo(db::DataSource* fonte);
+    void montaConsumoUnificado(db::DataSource* fonte);
+    bool modoEmpenhoEscolhido(int modo);
+    bool modoUnificadoEscolhido(int modo);
+    void aplicaModoEmpenho(int modo);
+    void aplicaModoUnificado(int modo);
+    bool temObjetosEmpenho();
+    void validaContaUnificada(db::Query& q);
+    void regraPadraoUnico(db::Query& q);
+    void gravaGrupoAntesDoConsumo();
     void montaConsultas();
     void ligaPesquisas();
     void abreSubConsultas();
