@@ -181,9 +181,9 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
     form->addRow(QStringLiteral("Descrição"), DBEditDesc);
     form->addRow(QStringLiteral("Família"),
                  linhaCodigo(Panel1, DBEdit4, b_familia, descricao(Panel1, fonte, "FAMILIA")));
-    form->addRow(QStringLiteral("Grupo"),
-                 linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO"),
-                             b_cad_grupo));
+    form->addRow(
+        QStringLiteral("Grupo"),
+        linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO"), b_cad_grupo));
     auto* l = new QHBoxLayout(Panel1);
     l->addLayout(form, 1);
     l->addWidget(AdrockDBRadioGroup1);

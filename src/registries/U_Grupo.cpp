@@ -63,17 +63,18 @@ const char* const SqlGrupo = R"(SELECT /*PRG # 1671*/ GRUPO.CODIGO_FAMILIA,
  ORDER BY GRUPO.CODIGO_FAMILIA)";
 
 QStringList sqlInsere() {
-    return {QStringLiteral("INSERT /*PRG # 1671*/ INTO KORVA_MAT.GRUPO"),
-            QStringLiteral("  (CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_EMPENHO, NOME, SEMANA_COMPRA,"),
-            QStringLiteral("   CONTA_CONTABIL, INDICE_TOLERANCIA, ID_HISTORICO, ATIVO, MARGEM,"),
-            QStringLiteral("   GERA_SOLICITACAO_AUTOMATICA, PERMITE_TODAS_CONTAS_CONSUMO,"),
-            QStringLiteral("   EXPORTAR_MODULO_PDV, UTILIZA_CUSTO_VENDA_PRODUTO, MARGEM_LUCRO)"),
-            QStringLiteral("VALUES"),
-            QStringLiteral("  (:CODIGO_FAMILIA, :CODIGO_GRUPO, :CODIGO_EMPENHO, :NOME_GRUPO,"),
-            QStringLiteral("   :SEMANA_COMPRA, :CONTA_CONTABIL, :INDICE_TOLERANCIA, :ID_HISTORICO,"),
-            QStringLiteral("   :ATIVO, :MARGEM, :GERA_SOLICITACAO_AUTOMATICA,"),
-            QStringLiteral("   :PERMITE_TODAS_CONTAS_CONSUMO, :EXPORTAR_MODULO_PDV,"),
-            QStringLiteral("   :UTILIZA_CUSTO_VENDA_PRODUTO, :MARGEM_LUCRO)")};
+    return {
+        QStringLiteral("INSERT /*PRG # 1671*/ INTO KORVA_MAT.GRUPO"),
+        QStringLiteral("  (CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_EMPENHO, NOME, SEMANA_COMPRA,"),
+        QStringLiteral("   CONTA_CONTABIL, INDICE_TOLERANCIA, ID_HISTORICO, ATIVO, MARGEM,"),
+        QStringLiteral("   GERA_SOLICITACAO_AUTOMATICA, PERMITE_TODAS_CONTAS_CONSUMO,"),
+        QStringLiteral("   EXPORTAR_MODULO_PDV, UTILIZA_CUSTO_VENDA_PRODUTO, MARGEM_LUCRO)"),
+        QStringLiteral("VALUES"),
+        QStringLiteral("  (:CODIGO_FAMILIA, :CODIGO_GRUPO, :CODIGO_EMPENHO, :NOME_GRUPO,"),
+        QStringLiteral("   :SEMANA_COMPRA, :CONTA_CONTABIL, :INDICE_TOLERANCIA, :ID_HISTORICO,"),
+        QStringLiteral("   :ATIVO, :MARGEM, :GERA_SOLICITACAO_AUTOMATICA,"),
+        QStringLiteral("   :PERMITE_TODAS_CONTAS_CONSUMO, :EXPORTAR_MODULO_PDV,"),
+        QStringLiteral("   :UTILIZA_CUSTO_VENDA_PRODUTO, :MARGEM_LUCRO)")};
 }
 
 // Located by the old codes, so the group code can change.
@@ -301,10 +302,9 @@ void TF_Grupo::Q_GrupoAfterInsert(db::Query& q) {
 void TF_Grupo::Q_GrupoBeforePost(db::Query& q) {
     resolveContaEstoque(q);
     campo(q, "ID_HISTORICO")
-        .setValue(RetornaValorCampo(database_, QStringLiteral("korva_fis.historico"),
-                                    QStringLiteral("id_historico"),
-                                    QStringLiteral("codigo_historico"),
-                                    campo(q, "CODIGO_HISTORICO").value()));
+        .setValue(RetornaValorCampo(
+            database_, QStringLiteral("korva_fis.historico"), QStringLiteral("id_historico"),
+            QStringLiteral("codigo_historico"), campo(q, "CODIGO_HISTORICO").value()));
     if (campo(q, "NOME_GRUPO").valueChanged() || campo(q, "CODIGO_GRUPO").valueChanged())
         Estado.EnviaWebHooks = QStringLiteral("S");
 }
@@ -315,12 +315,11 @@ void TF_Grupo::resolveContaEstoque(db::Query& q) {
     const QVariant porEmpresa =
         RetornaParametroConfiguracao(database_, QStringLiteral("utiliza_grupo_contas"));
     if (porEmpresa.isNull() || porEmpresa.toDouble() != 0) return;
-    db::Consulta c(database_,
-                   {QStringLiteral("SELECT /*PRG # 1671*/ codigo_conta_contabil, "
-                                   "korva_fis.pkg_conta_contabil_possui_filhos("
-                                   "codigo_conta_contabil) possui_filhos "),
-                    QStringLiteral("  FROM KORVA_FIS.Conta_Contabil "),
-                    QStringLiteral(" WHERE conta = :numero_conta ")});
+    db::Consulta c(database_, {QStringLiteral("SELECT /*PRG # 1671*/ codigo_conta_contabil, "
+                                              "korva_fis.pkg_conta_contabil_possui_filhos("
+                                              "codigo_conta_contabil) possui_filhos "),
+                               QStringLiteral("  FROM KORVA_FIS.Conta_Contabil "),
+                               QStringLiteral(" WHERE conta = :numero_conta ")});
     c.bind(QStringLiteral("numero_conta"), campo(q, "NUMERO_CONTA").value());
     c->open();
     if (c->isEmpty()) {
@@ -332,7 +331,8 @@ void TF_Grupo::resolveContaEstoque(db::Query& q) {
         editorDe(q).focaCampo(QStringLiteral("NUMERO_CONTA"));
         throw db::SilentAbort();
     }
-    campo(q, "CONTA_CONTABIL").setValue(c->fieldByName(QStringLiteral("codigo_conta_contabil")).value());
+    campo(q, "CONTA_CONTABIL")
+        .setValue(c->fieldByName(QStringLiteral("codigo_conta_contabil")).value());
 }
 
 } // namespace korva::registries

@@ -228,7 +228,8 @@ void TF_GrupoAdicionaPermissao::montaGrade(QWidget* pai) {
     CorpoLayout->addWidget(caixa, 1);
 }
 
-void TF_GrupoAdicionaPermissao::FormCreate() {}
+void TF_GrupoAdicionaPermissao::FormCreate() {
+}
 
 void TF_GrupoAdicionaPermissao::showEvent(QShowEvent* e) {
     TFilter::showEvent(e);
@@ -316,10 +317,10 @@ void TF_GrupoAdicionaPermissao::B_OKClick() {
         erro(SemPapel);
         throw db::SilentAbort();
     }
-    const QVariant funcionario = RetornaValorCampo(
-        database_, QStringLiteral("Korva_Rh.Funcionario F, ALL_USERS U"),
-        QStringLiteral("U.Username"), QStringLiteral("U.Username"), Edit_Usuario->text(),
-        QStringLiteral("F.Username = U.UserName"));
+    const QVariant funcionario =
+        RetornaValorCampo(database_, QStringLiteral("Korva_Rh.Funcionario F, ALL_USERS U"),
+                          QStringLiteral("U.Username"), QStringLiteral("U.Username"),
+                          Edit_Usuario->text(), QStringLiteral("F.Username = U.UserName"));
     if (funcionario.isNull()) {
         erro(QStringLiteral("Atenção! Informe um usuário válido."));
         Edit_Usuario->setFocus();
@@ -341,8 +342,10 @@ void TF_GrupoAdicionaPermissao::concede() {
     bloco.pageSize = 0;
     bloco.sql() = SqlPermissao;
     const std::pair<const char*, const QCheckBox*> direitos[] = {
-        {"AUTORIZA_REQUISICAO", CBoxAutReq},    {"CONFIRMA_COMPRA", CBoxConfCom},
-        {"REQUISITAR", CBoxRequisitar},         {"MANUTENCAO", CBoxManut},
+        {"AUTORIZA_REQUISICAO", CBoxAutReq},
+        {"CONFIRMA_COMPRA", CBoxConfCom},
+        {"REQUISITAR", CBoxRequisitar},
+        {"MANUTENCAO", CBoxManut},
         {"PERMITE_COMPRA_DIRETA", CBoxPermiteCompraDireta},
         {"SOLICITA_COMPRA", CBoxSolicitaCompra}};
     bloco.paramByName(QStringLiteral("USUARIO")).setValue(Edit_Usuario->text());

@@ -83,9 +83,9 @@ const QStringList Semana = {QStringLiteral("Domingo"), QStringLiteral("Segunda")
                             QStringLiteral("Quinta"),  QStringLiteral("Sexta"),
                             QStringLiteral("Sabado")};
 
-const char* const ColunasDireitos[] = {"AUTORIZA_REQUISICAO", "CONFIRMA_COMPRA",  "REQUISITAR",
-                                       "MANUTENCAO",          "SOLICITA_COMPRA",
-                                       "PERMITE_COMPRA_DIRETA"};
+const char* const ColunasDireitos[] = {"AUTORIZA_REQUISICAO", "CONFIRMA_COMPRA",
+                                       "REQUISITAR",          "MANUTENCAO",
+                                       "SOLICITA_COMPRA",     "PERMITE_COMPRA_DIRETA"};
 
 QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, QWidget* descricao) {
     auto* linha = new QWidget(pai);
@@ -277,7 +277,8 @@ void TF_Grupo_Detalhe::montaCabecalho(db::DataSource* fonte) {
     DBComboBox1->setItensTexto(Semana);
 
     pnlMargemLucro = criaPainel(cabecalho, "pnlMargemLucro");
-    DBEdit7 = criaControle<DBEdit>(pnlMargemLucro, "DBEdit7", fonte, QStringLiteral("MARGEM_LUCRO"));
+    DBEdit7 =
+        criaControle<DBEdit>(pnlMargemLucro, "DBEdit7", fonte, QStringLiteral("MARGEM_LUCRO"));
     auto* lucro = new QHBoxLayout(pnlMargemLucro);
     lucro->setContentsMargins(0, 0, 0, 0);
     lucro->addWidget(new QLabel(QStringLiteral("Margem de Lucro"), pnlMargemLucro));
@@ -286,7 +287,8 @@ void TF_Grupo_Detalhe::montaCabecalho(db::DataSource* fonte) {
     lucro->addStretch(1);
 
     pnlButton = criaPainel(cabecalho, "pnlButton");
-    DBCheckBox1 = criaControle<DBCheckBox>(pnlButton, "DBCheckBox1", fonte, QStringLiteral("ATIVO"));
+    DBCheckBox1 =
+        criaControle<DBCheckBox>(pnlButton, "DBCheckBox1", fonte, QStringLiteral("ATIVO"));
     DBCheckBox1->setText(QStringLiteral("Ativo"));
     DBCheckBox1->setValores(1, 0);
     lblMargem = criaPainel(pnlButton, "lblMargem");
@@ -300,9 +302,8 @@ void TF_Grupo_Detalhe::montaCabecalho(db::DataSource* fonte) {
                                            QStringLiteral("GERA_SOLICITACAO_AUTOMATICA"));
     DBCheckBox2->setText(QStringLiteral("Gerar Solicitação de compra automática"));
     DBCheckBox2->setValores(1, 0);
-    auto* tolerancia =
-        new QGroupBox(QStringLiteral("Índice Tolerância para Fechamento da Recepção Física"),
-                      pnlButton);
+    auto* tolerancia = new QGroupBox(
+        QStringLiteral("Índice Tolerância para Fechamento da Recepção Física"), pnlButton);
     DBEdit4 =
         criaControle<DBEdit>(tolerancia, "DBEdit4", fonte, QStringLiteral("INDICE_TOLERANCIA"));
     DBEdit4->OnExit = [this](QObject*) { ToleranciaExit(); };
@@ -318,9 +319,9 @@ void TF_Grupo_Detalhe::montaCabecalho(db::DataSource* fonte) {
     botoes->addWidget(tolerancia);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Família"),
-                 linhaCodigo(cabecalho, DBEdit1, b_Familia,
-                             descricao(cabecalho, fonte, "NOME_FAMILIA")));
+    form->addRow(
+        QStringLiteral("Família"),
+        linhaCodigo(cabecalho, DBEdit1, b_Familia, descricao(cabecalho, fonte, "NOME_FAMILIA")));
     form->addRow(QStringLiteral("Grupo"), linhaCodigo(cabecalho, DBEdit2, nullptr, nullptr));
     form->addRow(QStringLiteral("Descrição"), DBEdit3);
     form->addRow(QStringLiteral("Semana"), DBComboBox1);
@@ -340,12 +341,12 @@ void TF_Grupo_Detalhe::montaContabilidade(db::DataSource* fonte) {
     DBEdit8 = criaControle<DBEdit>(Panel6, "DBEdit8", fonte, QStringLiteral("CODIGO_HISTORICO"));
     b_historico = criaBotaoPesquisa(Panel6, "b_historico");
     auto* form = new QFormLayout(Panel6);
-    form->addRow(QStringLiteral("Conta Estoque"),
-                 linhaCodigo(Panel6, DBEdit5, SpeedButton2,
-                             descricao(Panel6, fonte, "CONTA_DESCRICAO")));
-    form->addRow(QStringLiteral("Histórico"),
-                 linhaCodigo(Panel6, DBEdit8, b_historico,
-                             descricao(Panel6, fonte, "DESCRICAO_HISTORICO")));
+    form->addRow(
+        QStringLiteral("Conta Estoque"),
+        linhaCodigo(Panel6, DBEdit5, SpeedButton2, descricao(Panel6, fonte, "CONTA_DESCRICAO")));
+    form->addRow(
+        QStringLiteral("Histórico"),
+        linhaCodigo(Panel6, DBEdit8, b_historico, descricao(Panel6, fonte, "DESCRICAO_HISTORICO")));
     // The accounts per company come with their own work.
     Panel5 = criaPainel(TabSheet1, "Panel5");
     pnlGeraCustoVendaProduto = criaPainel(TabSheet1, "pnlGeraCustoVendaProduto");
@@ -432,7 +433,8 @@ void TF_Grupo_Detalhe::montaTransferencias() {
     ListaTransferencia->Grid->defineColunas(
         {{.campo = QStringLiteral("CODIGO_EMPRESA"), .titulo = QStringLiteral("Código Empresa")},
          {.campo = QStringLiteral("DESCRICAO_EMPRESA"), .titulo = QStringLiteral("Empresa")},
-         {.campo = QStringLiteral("DESCRICAO_CATEGORIA"), .titulo = QStringLiteral("Categoria Saida")},
+         {.campo = QStringLiteral("DESCRICAO_CATEGORIA"),
+          .titulo = QStringLiteral("Categoria Saida")},
          {.campo = QStringLiteral("DESCRICAO_TRANSPORTADORA"),
           .titulo = QStringLiteral("Transportadora")}});
     ListaTransferencia->B_Exclui->setText(QStringLiteral("Excluir"));
@@ -634,7 +636,8 @@ void TF_Grupo_Detalhe::ExcluiTransferenciaClick() {
 void TF_Grupo_Detalhe::Q_TransferenciaAfterInsert(db::Query& q) {
     db::Query& grupo = *lista_.Q_Grupo;
     q.fieldByName(QStringLiteral("ID_GRUPO_PARAMETRO_TRAN"))
-        .setValue(ProximoSequencial(database_, QStringLiteral("KORVA_MAT.SQ_GRUPO_PARAMETRO_TRANS")));
+        .setValue(
+            ProximoSequencial(database_, QStringLiteral("KORVA_MAT.SQ_GRUPO_PARAMETRO_TRANS")));
     for (const char* chave : {"CODIGO_FAMILIA", "CODIGO_GRUPO"})
         q.fieldByName(QString::fromLatin1(chave))
             .setValue(grupo.fieldByName(QString::fromLatin1(chave)).value());

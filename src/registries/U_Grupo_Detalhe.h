@@ -91,9 +91,9 @@ public:
     ui::DBEdit* DBEdit10;
     QToolButton* SpeedButton4;
     ui::DBGrid* cxGrid1;
-    QToolButton* SpeedButton5;       // Ad&iciona
-    QToolButton* b_modificaconsumo;  // M&odifica
-    QToolButton* SpeedButton6;       // Excl&ui
+    QToolButton* SpeedButton5;      // Ad&iciona
+    QToolButton* b_modificaconsumo; // M&odifica
+    QToolButton* SpeedButton6;      // Excl&ui
 
     // Sub-lists.
     ui::SubLista* ListaFornecedor;

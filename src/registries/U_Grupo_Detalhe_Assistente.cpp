@@ -24,8 +24,7 @@ QList<qlonglong> codigosDaLista(const QString& texto) {
     for (const QString& pedaco : texto.split(u',')) {
         bool ok = false;
         const qlonglong codigo = pedaco.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw db::Error(QStringLiteral("'%1' não é um valor inteiro válido.").arg(pedaco));
+        if (!ok) throw db::Error(QStringLiteral("'%1' não é um valor inteiro válido.").arg(pedaco));
         codigos << codigo;
     }
     return codigos;
@@ -34,8 +33,7 @@ QList<qlonglong> codigosDaLista(const QString& texto) {
 TF_Grupo_Detalhe_Assistente::TF_Grupo_Detalhe_Assistente(
     db::Database& database, std::function<std::pair<QVariant, QVariant>()> grupo,
     std::function<void()> aoGerar, QWidget* owner)
-    : TFilter(owner), database_(database), grupo_(std::move(grupo)),
-      aoGerar_(std::move(aoGerar)) {
+    : TFilter(owner), database_(database), grupo_(std::move(grupo)), aoGerar_(std::move(aoGerar)) {
     setObjectName(QStringLiteral("F_Grupo_Detalhe_Assistente"));
     setWindowTitle(QStringLiteral("Assistente"));
     B_OK->setText(QStringLiteral("&Gerar"));
@@ -59,7 +57,8 @@ TF_Grupo_Detalhe_Assistente::TF_Grupo_Detalhe_Assistente(
         return w;
     };
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Empenhos"), linha("edtEmpenho", edtEmpenho, "b_Empenho", b_Empenho));
+    form->addRow(QStringLiteral("Empenhos"),
+                 linha("edtEmpenho", edtEmpenho, "b_Empenho", b_Empenho));
     form->addRow(QStringLiteral("Objetos de Custos"),
                  linha("edtObjetoCusto", edtObjetoCusto, "b_ObjetoCusto", b_ObjetoCusto));
     CorpoLayout->addWidget(Label1);
@@ -70,8 +69,7 @@ TF_Grupo_Detalhe_Assistente::TF_Grupo_Detalhe_Assistente(
 }
 
 void TF_Grupo_Detalhe_Assistente::escolhe(int estado, QLineEdit* edit) {
-    TF_Grupo_Detalhe_Assistente_Consulta consulta(database_, static_cast<TOperState>(estado),
-                                                  this);
+    TF_Grupo_Detalhe_Assistente_Consulta consulta(database_, static_cast<TOperState>(estado), this);
     consulta.executa();
     edit->setText(consulta.Seq_Consulta);
 }

@@ -11,8 +11,9 @@ namespace korva::registries {
 
 using namespace korva::ui;
 
-TF_Grupo_Detalhe_Assistente_Consulta::TF_Grupo_Detalhe_Assistente_Consulta(
-    db::Database& database, TOperState estado, QWidget* owner)
+TF_Grupo_Detalhe_Assistente_Consulta::TF_Grupo_Detalhe_Assistente_Consulta(db::Database& database,
+                                                                           TOperState estado,
+                                                                           QWidget* owner)
     : TFilter(owner), OperState(estado) {
     setObjectName(QStringLiteral("F_Grupo_Detalhe_Assistente_Consulta"));
     setWindowTitle(QStringLiteral("Consulta CFOPs"));

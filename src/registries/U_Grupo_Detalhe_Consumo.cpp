@@ -56,7 +56,8 @@ const char* const SqlGrupoObjetoEmpenho =
  ORDER BY G.ID_GRUPO_OBJETO_EMPENHO)";
 
 // Empenhos standing for active last-level accounts of the same number.
-const char* const SqlContaUnificada = R"(SELECT /*PRG #7668*/ DISTINCT E.CODIGO_EMPENHO "Conta Contábil",
+const char* const SqlContaUnificada =
+    R"(SELECT /*PRG #7668*/ DISTINCT E.CODIGO_EMPENHO "Conta Contábil",
        E.DESCRICAO "Descrição"
   FROM KORVA_GER.EMPENHO E
   JOIN KORVA_FIS.CONTA_CONTABIL C ON E.CODIGO_EMPENHO = C.CONTA
@@ -153,9 +154,7 @@ void TF_Grupo_Detalhe::montaConsultasConsumo() {
     Q_GrupoObjetoEmpenho->afterInsert = [this](db::Query& q) {
         Q_GrupoObjetoEmpenhoAfterInsert(q);
     };
-    Q_GrupoObjetoEmpenho->beforePost = [this](db::Query& q) {
-        Q_GrupoObjetoEmpenhoBeforePost(q);
-    };
+    Q_GrupoObjetoEmpenho->beforePost = [this](db::Query& q) { Q_GrupoObjetoEmpenhoBeforePost(q); };
     Q_GrupoObjetoEmpenho->afterPost = [this](db::Query& q) { Q_GrupoObjetoEmpenhoAfterPost(q); };
     DS_GrupoObjetoEmpenho = new db::DataSource(Q_GrupoObjetoEmpenho, this);
 }
@@ -253,12 +252,13 @@ void TF_Grupo_Detalhe::montaConsumoUnificado(db::DataSource* fonte) {
                                           .resultField = 1,
                                           .defaultField = 2});
     });
-    gradeUnificada_->validacao(QStringLiteral("CODIGO_EMPENHO"), [this](db::Query& q, db::Field& f) {
-        q.fieldByName(QStringLiteral("DESCRICAO_EMPENHO"))
-            .setValue(RetornaValorCampo(database_, QStringLiteral("KORVA_GER.EMPENHO"),
-                                        QStringLiteral("DESCRICAO"),
-                                        QStringLiteral("CODIGO_EMPENHO"), f.value()));
-    });
+    gradeUnificada_->validacao(
+        QStringLiteral("CODIGO_EMPENHO"), [this](db::Query& q, db::Field& f) {
+            q.fieldByName(QStringLiteral("DESCRICAO_EMPENHO"))
+                .setValue(RetornaValorCampo(database_, QStringLiteral("KORVA_GER.EMPENHO"),
+                                            QStringLiteral("DESCRICAO"),
+                                            QStringLiteral("CODIGO_EMPENHO"), f.value()));
+        });
     SpeedButton5 = criaBotaoLista(TabSheet5, "SpeedButton5", QStringLiteral("Ad&iciona"));
     b_modificaconsumo = criaBotaoLista(TabSheet5, "b_modificaconsumo", QStringLiteral("M&odifica"));
     SpeedButton6 = criaBotaoLista(TabSheet5, "SpeedButton6", QStringLiteral("Excl&ui"));
@@ -445,7 +445,8 @@ void TF_Grupo_Detalhe::SpeedButton6Click() {
 
 void TF_Grupo_Detalhe::Q_GrupoObjetoEmpenhoAfterInsert(db::Query& q) {
     q.fieldByName(QStringLiteral("ID_GRUPO_OBJETO_EMPENHO"))
-        .setValue(ProximoSequencial(database_, QStringLiteral("KORVA_MAT.SQ_GRUPO_OBJETO_EMPENHO")));
+        .setValue(
+            ProximoSequencial(database_, QStringLiteral("KORVA_MAT.SQ_GRUPO_OBJETO_EMPENHO")));
     db::Query& grupo = *lista_.Q_Grupo;
     for (const char* chave : {"CODIGO_FAMILIA", "CODIGO_GRUPO"})
         q.fieldByName(QString::fromLatin1(chave))
@@ -460,16 +461,15 @@ void TF_Grupo_Detalhe::Q_GrupoObjetoEmpenhoBeforePost(db::Query& q) {
 void TF_Grupo_Detalhe::validaContaUnificada(db::Query& q) {
     const db::Field& empenho = q.fieldByName(QStringLiteral("CODIGO_EMPENHO"));
     if (empenho.isNull()) return;
-    db::Consulta c(
-        database_,
-        {QStringLiteral(" SELECT /*PRG #1497*/ E.CODIGO_EMPENHO "),
-         QStringLiteral("   FROM KORVA_GER.EMPENHO E, KORVA_FIS.CONTA_CONTABIL CC "),
-         QStringLiteral("  WHERE E.ATIVO                   = 1 "),
-         QStringLiteral("    AND E.TIPO_EMPENHO_FINANCEIRO = 1 "),
-         QStringLiteral("    AND E.CODIGO_EMPENHO = CC.CONTA "),
-         QStringLiteral("       AND KORVA_FIS.PKG_CONTA_CONTABIL_POSSUI_FILHOS("
-                        "CC.CODIGO_CONTA_CONTABIL) = 0       "),
-         QStringLiteral("    AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO ")});
+    db::Consulta c(database_,
+                   {QStringLiteral(" SELECT /*PRG #1497*/ E.CODIGO_EMPENHO "),
+                    QStringLiteral("   FROM KORVA_GER.EMPENHO E, KORVA_FIS.CONTA_CONTABIL CC "),
+                    QStringLiteral("  WHERE E.ATIVO                   = 1 "),
+                    QStringLiteral("    AND E.TIPO_EMPENHO_FINANCEIRO = 1 "),
+                    QStringLiteral("    AND E.CODIGO_EMPENHO = CC.CONTA "),
+                    QStringLiteral("       AND KORVA_FIS.PKG_CONTA_CONTABIL_POSSUI_FILHOS("
+                                   "CC.CODIGO_CONTA_CONTABIL) = 0       "),
+                    QStringLiteral("    AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO ")});
     c.bind(QStringLiteral("CODIGO_EMPENHO"), empenho.value());
     if (c.primeiroValor().isNull()) {
         erro(QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É "
@@ -494,8 +494,9 @@ void TF_Grupo_Detalhe::regraPadraoUnico(db::Query& q) {
     for (int linha = 0; linha < q.fetchedCount(); ++linha) {
         if (q.valueAt(linha, padrao).toInt() == 1) ++marcadas;
         if (marcadas > 1) {
-            advertencia(QStringLiteral("ATENÇÃO: É permitido informar apenas 1 (uma) conta contábil "
-                                       "como padrão na aba consumo! Por favor verifique."));
+            advertencia(
+                QStringLiteral("ATENÇÃO: É permitido informar apenas 1 (uma) conta contábil "
+                               "como padrão na aba consumo! Por favor verifique."));
             falhou = true;
             break;
         }

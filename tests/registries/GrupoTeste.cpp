@@ -15,7 +15,8 @@ void GrupoTeste::SetUp() {
     for (const char* sql :
          {"DELETE FROM korva_mat.grupo WHERE codigo_grupo >= 50 OR codigo_familia >= 90",
           "DELETE FROM korva_mat.familia WHERE codigo_familia >= 90",
-          "UPDATE korva_mat.grupo SET codigo_grupo = 1 WHERE codigo_familia = 2 AND codigo_grupo = 7",
+          "UPDATE korva_mat.grupo SET codigo_grupo = 1 WHERE codigo_familia = 2 AND codigo_grupo = "
+          "7",
           "UPDATE korva_mat.grupo SET nome = 'MATERIAL DE ESCRITÓRIO', semana_compra = 'Sexta', "
           "  conta_contabil = NULL, id_historico = NULL, indice_tolerancia = 10 "
           " WHERE codigo_familia = 2 AND codigo_grupo = 1",
@@ -69,8 +70,7 @@ void GrupoTeste::alteraGrupo(int familia, int grupo, const std::function<void()>
     executa([this] { lista().B_Altera->click(); }, age, resposta);
 }
 
-void GrupoTeste::novoGrupo(const std::function<void()>& age,
-                           QMessageBox::StandardButton resposta) {
+void GrupoTeste::novoGrupo(const std::function<void()>& age, QMessageBox::StandardButton resposta) {
     executa([this] { lista().B_Novo->click(); }, age, resposta);
 }
 

@@ -47,10 +47,9 @@ protected:
     }
     // Name, week, stock account and tolerance of group 2/1 as committed.
     static QString grupo21() {
-        return le(QStringLiteral(
-                      "select concat_ws('|', nome, semana_compra, conta_contabil, "
-                      "indice_tolerancia) from korva_mat.grupo "
-                      "where codigo_familia = 2 and codigo_grupo = 1"))
+        return le(QStringLiteral("select concat_ws('|', nome, semana_compra, conta_contabil, "
+                                 "indice_tolerancia) from korva_mat.grupo "
+                                 "where codigo_familia = 2 and codigo_grupo = 1"))
             .toString();
     }
     static int conta(const QString& sql) { return le(sql).toInt(); }
@@ -151,13 +150,13 @@ TEST_P(WebhookDaGravacao, OnlyANameOrCodeChangeIsAnnounced) {
         q().fieldByName(QString::fromLatin1(c.campo)).setValue(c.valor);
         detalhe().B_Grava->click();
     });
-    EXPECT_EQ(le(QStringLiteral("select count(*) from korva_mat.grupo where "
-                                "codigo_familia = 2 and %1 = '%2'")
-                     .arg(QString::fromLatin1(c.campo == QLatin1String("NOME_GRUPO") ? "nome"
-                                                                                     : c.campo),
-                          c.valor.toString()))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        le(QStringLiteral("select count(*) from korva_mat.grupo where "
+                          "codigo_familia = 2 and %1 = '%2'")
+               .arg(QString::fromLatin1(c.campo == QLatin1String("NOME_GRUPO") ? "nome" : c.campo),
+                    c.valor.toString()))
+            .toInt(),
+        1);
     const QList<QJsonObject> r = servidor().requisicoes();
     ASSERT_EQ(r.size(), c.requisicoes);
     if (c.requisicoes)
@@ -208,7 +207,8 @@ TEST_F(Grupo, CodeChangeCarriesTheUsersSuppliersAndItemsAlong) {
 TEST_F(Grupo, DeleteRemovesTheChildRowsAndIsRefusedWhileItemsUseTheGroup) {
     adminExec(QStringLiteral("insert into korva_mat.grupo (codigo_familia, codigo_grupo, nome) "
                              "values (2, 50, 'SEM ITENS')"));
-    adminExec(QStringLiteral("insert into korva_mat.grupo_fornecedor values (2, 50, 3), (2, 1, 3)"));
+    adminExec(
+        QStringLiteral("insert into korva_mat.grupo_fornecedor values (2, 50, 3), (2, 1, 3)"));
     q().close();
     q().open();
     {
@@ -217,8 +217,8 @@ TEST_F(Grupo, DeleteRemovesTheChildRowsAndIsRefusedWhileItemsUseTheGroup) {
         ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")},
                                {2, 50}));
         lista().B_Exclui->click();
-        ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")},
-                               {2, 1}));
+        ASSERT_TRUE(
+            q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {2, 1}));
         lista().B_Exclui->click();
         bool recusou = false;
         for (const Mensagem& m : mensagensExibidas())
@@ -250,9 +250,8 @@ TEST_F(Grupo, ListShowsOneSituationAndTitlesFollowTheConfiguration) {
 // ---- suppliers and transfers ------------------------------------------------------------
 
 TEST_F(Grupo, TransferRowsMissingACategoryAreNotListed) {
-    adminExec(QStringLiteral(
-        "insert into korva_mat.grupo_parametro_transferencia values "
-        "(1, 2, 1, 1, 1, 1), (2, 2, 1, 2, NULL, 1)"));
+    adminExec(QStringLiteral("insert into korva_mat.grupo_parametro_transferencia values "
+                             "(1, 2, 1, 1, 1, 1), (2, 2, 1, 2, NULL, 1)"));
     int linhas = -1;
     alteraGrupo(2, 1, [&] { linhas = detalhe().Q_Transferencia->fetchedCount(); });
     EXPECT_EQ(linhas, 1);
@@ -288,13 +287,13 @@ TEST_F(Grupo, InactiveCarrierIsRefusedAndNothingIsWritten) {
             return QMB::No;
         });
         q().fetchAll();
-        ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")},
-                               {2, 1}));
+        ASSERT_TRUE(
+            q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {2, 1}));
         lista().B_Altera->click();
         EXPECT_EQ(vistos.contains(mensagem), c.recusada) << c.transportadora;
-        EXPECT_EQ(conta(QStringLiteral(
-                      "select count(*) from korva_mat.grupo_parametro_transferencia")),
-                  c.gravadas);
+        EXPECT_EQ(
+            conta(QStringLiteral("select count(*) from korva_mat.grupo_parametro_transferencia")),
+            c.gravadas);
     }
 }
 
@@ -302,7 +301,8 @@ TEST_F(Grupo, InactiveCarrierIsRefusedAndNothingIsWritten) {
 TEST_F(Grupo, FailingSupplierDeleteShowsTheErrorAndKeepsTheLink) {
     criaUsuarioComum();
     adminExec(QStringLiteral("insert into korva_mat.grupo_fornecedor values (2, 1, 3)"));
-    adminExec(QStringLiteral("insert into korva.restricao_usuario values ('GRUPO_TESTE', 0, 0, 1)"));
+    adminExec(
+        QStringLiteral("insert into korva.restricao_usuario values ('GRUPO_TESTE', 0, 0, 1)"));
     auto banco = test::sessionDatabase(QStringLiteral("grupo_teste"));
     lista_.reset(cria<registries::TF_Grupo>(*banco));
     lista_->show();
@@ -328,7 +328,8 @@ protected:
     }
     void SetUp() override {
         GrupoTeste::SetUp();
-        adminExec(QStringLiteral("delete from korva_mat.grupo_usuario where usuario = 'GRUPO_TESTE'"));
+        adminExec(
+            QStringLiteral("delete from korva_mat.grupo_usuario where usuario = 'GRUPO_TESTE'"));
         dialogo.reset(cria<registries::TF_GrupoAdicionaPermissao>(sessao()));
         dialogo->show();
         QApplication::processEvents();
@@ -407,7 +408,8 @@ TEST_F(Permissao, AFailingCallStopsAndKeepsTheEarlierGrants) {
     EscopoRespondedor r([](Mensagem&) { return QMB::Ok; });
     dialogo->B_OK->click();
     const Mensagem& m = mensagensExibidas().last();
-    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("Permissão não concluída !\r"))) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("Permissão não concluída !\r")))
+        << m.texto.toStdString();
     EXPECT_EQ(m.titulo, QStringLiteral("Erro"));
     const QStringList dados = concedidos();
     EXPECT_TRUE(dados.contains(QStringLiteral("4/2:11")));
