@@ -20,7 +20,8 @@ void GrupoTeste::SetUp() {
           "UPDATE korva_mat.grupo SET nome = 'MATERIAL DE ESCRITÓRIO', semana_compra = 'Sexta', "
           "  conta_contabil = NULL, id_historico = NULL, indice_tolerancia = 10 "
           " WHERE codigo_familia = 2 AND codigo_grupo = 1",
-          "DELETE FROM korva_mat.grupo_fornecedor",
+          "DELETE FROM korva_mat.grupo_fornecedor", "DELETE FROM korva_mat.grupo_objeto_empenho",
+          "UPDATE korva_mat.grupo SET codigo_empenho = NULL, permite_todas_contas_consumo = 0",
           "DELETE FROM korva_mat.grupo_parametro_transferencia",
           "DELETE FROM korva.restricao_usuario",
           "UPDATE korva.config_korva SET utiliza_grupo_contas = 0, plano_contas_unificado = 0",

@@ -8,7 +8,9 @@
 #include "framework/Janela.h"
 #include "framework/SubLista.h"
 #include "material/U_Material.h"
+#include "module/U_Funcoes.h"
 #include "registries/U_GrupoAdicionaPermissao.h"
+#include "registries/U_Grupo_Detalhe_Assistente.h"
 #include "registries/U_Grupo_Detalhe_Transferencia.h"
 #include "support/JanelasMarca.h"
 #include "support/TestDatabase.h"
@@ -316,6 +318,157 @@ TEST_F(Grupo, FailingSupplierDeleteShowsTheErrorAndKeepsTheLink) {
     EXPECT_TRUE(mostrou) << textos().join(u'\n').toStdString();
     EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_fornecedor")), 1);
     lista_.reset();
+}
+
+// ---- consumption accounts ----------------------------------------------------------------
+
+TEST_F(Grupo, SingleEmpenhoIsRefusedWhileRowsExistAndAllAccountsClearsTheCode) {
+    adminExec(QStringLiteral("insert into korva_mat.grupo_objeto_empenho (codigo_familia, "
+                             "codigo_grupo, codigo_objeto_custo, codigo_empenho) "
+                             "values (2, 1, 1, 100)"));
+    adminExec(QStringLiteral("update korva_mat.grupo set codigo_empenho = 200 "
+                             "where codigo_familia = 2 and codigo_grupo = 2"));
+    bool diversos = false;
+    alteraGrupo(2, 1, [&] {
+        detalhe().RadioButton1->click();
+        diversos = detalhe().RadioButton2->isChecked();
+    });
+    EXPECT_TRUE(diversos);
+    EXPECT_TRUE(textos().contains(QStringLiteral(
+        "Existe Objeto(s) de Custo e/ou Empenho(s) cadastrados.\rProcessamento cancelado !")));
+
+    QVariant codigo = 1, descricao = 1;
+    alteraGrupo(2, 2, [&] {
+        detalhe().RadioButton5->click();
+        codigo = q().fieldByName(QStringLiteral("CODIGO_EMPENHO")).value();
+        descricao = q().fieldByName(QStringLiteral("DESCRICAO")).value();
+        detalhe().B_Grava->click();
+    });
+    EXPECT_TRUE(codigo.isNull());
+    EXPECT_TRUE(descricao.isNull());
+    EXPECT_EQ(le(QStringLiteral("select concat_ws('|', codigo_empenho, "
+                                "permite_todas_contas_consumo) from korva_mat.grupo "
+                                "where codigo_familia = 2 and codigo_grupo = 2"))
+                  .toString(),
+              QStringLiteral("1"));
+}
+
+TEST_F(Grupo, UnifiedAccountsTakeOneDefaultAndOnlyValidAccounts) {
+    adminExec(QStringLiteral("update korva.config_korva set plano_contas_unificado = 1"));
+    adminExec(QStringLiteral("insert into korva_mat.grupo_objeto_empenho (id_grupo_objeto_empenho, "
+                             "codigo_familia, codigo_grupo, codigo_empenho, padrao) "
+                             "values (900, 2, 1, 41101, 1)"));
+    struct {
+        int empenho;
+        QString mensagem;
+        QString gravadas;
+    } casos[] = {
+        {41102,
+         QStringLiteral("ATENÇÃO: É permitido informar apenas 1 (uma) conta contábil como padrão "
+                        "na aba consumo! Por favor verifique."),
+         QStringLiteral("41101:1 41102:0")},
+        {100,
+         QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário "
+                        "configurá-la no cadastro de Plano de Contas! "),
+         QStringLiteral("41101:1 41102:0")},
+        {41199,
+         QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário "
+                        "configurá-la no cadastro de Plano de Contas! "),
+         QStringLiteral("41101:1 41102:0")},
+    };
+    for (const auto& c : casos) {
+        alteraGrupo(2, 1, [&] {
+            detalhe().SpeedButton5->click();
+            db::Query& linhas = *detalhe().Q_GrupoObjetoEmpenho;
+            guard([&] {
+                linhas.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(c.empenho);
+                linhas.fieldByName(QStringLiteral("PADRAO")).setValue(1);
+                linhas.post();
+            });
+            if (linhas.state() != db::DataSetState::Browse) linhas.cancel();
+        });
+        EXPECT_TRUE(textos().contains(c.mensagem)) << c.empenho;
+        EXPECT_EQ(le(QStringLiteral("select string_agg(codigo_empenho || ':' || padrao, ' ' "
+                                    "order by codigo_empenho) from korva_mat.grupo_objeto_empenho "
+                                    "where codigo_familia = 2 and codigo_grupo = 1"))
+                      .toString(),
+                  c.gravadas)
+            << c.empenho;
+    }
+}
+
+class Assistente : public test::GrupoTeste {
+protected:
+    void SetUp() override {
+        GrupoTeste::SetUp();
+        adminExec(QStringLiteral("delete from korva_mat.grupo_objeto_empenho"));
+    }
+    // Runs the wizard for a group of `banco` with the two texts typed.
+    static void gera(db::Database& banco, int grupo, const QString& empenhos,
+                     const QString& objetos) {
+        bool gerado = false;
+        registries::TF_Grupo_Detalhe_Assistente w(
+            banco,
+            [grupo] {
+                return std::pair{QVariant(2), QVariant(grupo)};
+            },
+            [&] { gerado = true; });
+        w.show();
+        w.edtEmpenho->setText(empenhos);
+        w.edtObjetoCusto->setText(objetos);
+        w.B_OK->click();
+    }
+    static QString pares(int grupo) {
+        return le(QStringLiteral("select string_agg(codigo_objeto_custo || 'x' || "
+                                 "codigo_empenho, ' ' order by 1) from "
+                                 "korva_mat.grupo_objeto_empenho where codigo_familia = 2 "
+                                 "and codigo_grupo = %1")
+                      .arg(grupo))
+            .toString();
+    }
+};
+
+TEST_F(Assistente, CreatesEveryPairOrStopsWithTheError) {
+    struct {
+        const char* nome;
+        QString empenhos;
+        QString objetos;
+        QString pares;
+        bool gerado;
+        QString erro;
+    } casos[] = {
+        {"todos os pares", "100,200", "1,2", "1x100 1x200 2x100 2x200", true, {}},
+        {"repetidos uma vez", "100,100", "1", "1x100", true, {}},
+        {"lista vazia", "100", "", "", true, {}},
+        {"pedaço não numérico", "100", "1,x", "", false, QStringLiteral("'x'")},
+        {"rotina falha", "999", "1", "", false, QStringLiteral("fk_grupo_objeto_empenho_empenho")},
+    };
+    for (const auto& c : casos) {
+        adminExec(QStringLiteral("delete from korva_mat.grupo_objeto_empenho"));
+        EscopoRespondedor r([](Mensagem&) { return QMB::Ok; });
+        guard([&] { gera(sessao(), 1, c.empenhos, c.objetos); });
+        QStringList vistos;
+        for (const Mensagem& m : mensagensExibidas())
+            vistos << m.texto;
+        EXPECT_EQ(pares(1), c.pares) << c.nome;
+        EXPECT_EQ(vistos.contains(QStringLiteral("Processo Gerado.")), c.gerado) << c.nome;
+        if (!c.erro.isEmpty())
+            EXPECT_TRUE(vistos.join(u'\n').contains(c.erro))
+                << c.nome << ": " << vistos.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(Assistente, TwoSessionsKeepTheirOwnLists) {
+    auto outra = test::sessionDatabase();
+    module::LimpaClausulaIn(*outra, 0);
+    module::LimpaClausulaIn(*outra, 1);
+    module::GravaClausulaIn(*outra, 0, 1);
+    module::GravaClausulaIn(*outra, 1, 100);
+    EscopoRespondedor r([](Mensagem&) { return QMB::Ok; });
+    guard([&] { gera(sessao(), 2, QStringLiteral("200"), QStringLiteral("2")); });
+    outra->connection().exec(QStringLiteral("select korva_mat.pkg_grupo_gera_grupo_empenho(1, 2)"));
+    EXPECT_EQ(pares(1), QStringLiteral("1x100"));
+    EXPECT_EQ(pares(2), QStringLiteral("2x200"));
 }
 
 // ---- rights granted in bulk -----------------------------------------------------------------
