@@ -1,6 +1,7 @@
 #include "U_Grupo_Detalhe.h"
 
 #include "U_Grupo.h"
+#include "U_Grupo_Detalhe_Conta.h"
 #include "U_Grupo_Detalhe_Objeto_Empenho.h"
 #include "U_Grupo_Detalhe_Transferencia.h"
 #include "U_Grupo_Detalhe_Usuario.h"
@@ -142,6 +143,7 @@ TF_Grupo_Detalhe::TF_Grupo_Detalhe(TF_Grupo& lista)
     PageControl1 = new QTabWidget(Corpo);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     montaContabilidade(fonte);
+    montaContas();
     montaConsumo(fonte);
     montaConsumoUnificado(fonte);
     montaFornecedores();
@@ -161,6 +163,7 @@ void TF_Grupo_Detalhe::FormCreate() {
     F_Grupo_Detalhe_Transferencia = cria<TF_Grupo_Detalhe_Transferencia>(*this);
     F_Grupo_Detalhe_Usuario = cria<TF_Grupo_Detalhe_Usuario>(*this);
     F_Grupo_Detalhe_Objeto_Empenho = cria<TF_Grupo_Detalhe_Objeto_Empenho>(*this);
+    F_Grupo_Detalhe_Conta = cria<TF_Grupo_Detalhe_Conta>(*this);
 }
 
 // ---- queries ------------------------------------------------------------------------
@@ -245,6 +248,7 @@ void TF_Grupo_Detalhe::montaConsultas() {
     Q_Fornecedor->updateObject = &upd_Fornecedor_;
     DS_Fornecedor = new db::DataSource(Q_Fornecedor, this);
     montaConsultasConsumo();
+    montaConsultaContas();
 }
 
 void TF_Grupo_Detalhe::abreComGrupo(db::Query& q) {
@@ -347,7 +351,6 @@ void TF_Grupo_Detalhe::montaContabilidade(db::DataSource* fonte) {
     form->addRow(
         QStringLiteral("Histórico"),
         linhaCodigo(Panel6, DBEdit8, b_historico, descricao(Panel6, fonte, "DESCRICAO_HISTORICO")));
-    // The accounts per company come with their own work.
     Panel5 = criaPainel(TabSheet1, "Panel5");
     pnlGeraCustoVendaProduto = criaPainel(TabSheet1, "pnlGeraCustoVendaProduto");
     dbcGerarCustoVendaPrroduto =
@@ -498,6 +501,7 @@ void TF_Grupo_Detalhe::FormShow() {
     FirstTabField = DBEdit1;
     TF_DetailGrid2::FormShow();
     abreSubConsultas();
+    abreComGrupo(*Q_GrupoConta);
     aplicaVisibilidade();
     selecaoInicialConsumo();
     selecionaPagina(PageControl1, QStringLiteral("TabSheet1"));

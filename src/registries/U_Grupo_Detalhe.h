@@ -25,6 +25,7 @@ class SubLista;
 namespace korva::registries {
 
 class TF_Grupo;
+class TF_Grupo_Detalhe_Conta;
 class TF_Grupo_Detalhe_Objeto_Empenho;
 class TF_Grupo_Detalhe_Transferencia;
 class TF_Grupo_Detalhe_Usuario;
@@ -99,6 +100,7 @@ public:
     ui::SubLista* ListaFornecedor;
     ui::SubLista* ListaUsuario;
     ui::SubLista* ListaTransferencia;
+    ui::SubLista* ListaConta; // DBGrid4 with b_AdicionaConta, b_ModificaConta, b_ExcluiConta
 
     db::Query* Q_Transferencia;
     db::DataSource* DS_Transferencia;
@@ -110,6 +112,8 @@ public:
     db::DataSource* DS_Objeto_Empenho;
     db::Query* Q_GrupoObjetoEmpenho;
     db::DataSource* DS_GrupoObjetoEmpenho;
+    db::Query* Q_GrupoConta;
+    db::DataSource* DS_GrupoConta;
 
     // The empenho of the row the single-default rule checks.
     double vCodigoEmpenho = 0;
@@ -117,6 +121,7 @@ public:
     TF_Grupo_Detalhe_Transferencia* F_Grupo_Detalhe_Transferencia = nullptr;
     TF_Grupo_Detalhe_Usuario* F_Grupo_Detalhe_Usuario = nullptr;
     TF_Grupo_Detalhe_Objeto_Empenho* F_Grupo_Detalhe_Objeto_Empenho = nullptr;
+    TF_Grupo_Detalhe_Conta* F_Grupo_Detalhe_Conta = nullptr;
 
     EstadoGrupo& Estado;
 
@@ -154,6 +159,11 @@ public:
     void selecaoInicialConsumo();
     void reabreObjetoEmpenho();
 
+    // Accounts per company (U_Grupo_Detalhe_Contas.cpp).
+    void Q_GrupoContaAfterOpen(db::Query& q);
+    void Q_GrupoContaAfterInsert(db::Query& q);
+    void Q_GrupoContaBeforePost(db::Query& q);
+
 protected:
     bool FormClose() override;
 
@@ -165,6 +175,7 @@ private:
     db::UpdateSql upd_Fornecedor_;
     db::UpdateSql upd_Objeto_Empenho_;
     db::UpdateSql upd_GrupoObjetoEmpenho_;
+    db::UpdateSql upd_GrupoConta_;
     ui::SeletorRadio* modoEmpenho_ = nullptr;
     ui::SeletorRadio* modoUnificado_ = nullptr;
     ui::GradeEditavel* gradeUnificada_ = nullptr;
@@ -176,6 +187,8 @@ private:
     void montaUsuarios();
     void montaTransferencias();
     void montaConsultasConsumo();
+    void montaConsultaContas();
+    void montaContas();
     void montaConsumo(db::DataSource* fonte);
     void montaConsumoUnificado(db::DataSource* fonte);
     bool modoEmpenhoEscolhido(int modo);

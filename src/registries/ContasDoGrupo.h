@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace korva::registries {
+
+// One account slot of a group's company row: the number and history code as
+// edited, the ids stored, the descriptions shown, and the save's messages.
+struct SlotConta {
+    QString caixa;  // the dialog's box
+    QString rotulo; // the label in the box
+    QString numero; // NR_... (account number as edited)
+    QString conta;  // stored account id
+    QString codigoHistorico;
+    QString historico; // stored history id
+    QString descricaoConta;
+    QString descricaoHistorico;
+    QString contaInvalida;
+    QString contaComSubcontas;
+    QString historicoInvalido;
+    bool despesa = false; // only expense accounts ("D")
+};
+
+// The twelve slots in the order the save checks them.
+const QList<SlotConta>& slotsConta();
+
+} // namespace korva::registries
