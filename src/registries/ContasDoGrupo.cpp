@@ -3,7 +3,7 @@
 namespace korva::registries {
 
 const QList<SlotConta>& slotsConta() {
-    static const QList<SlotConta> slots = {
+    static const QList<SlotConta> lista = {
         {"Ajuste Recepção Física (Saída)", "Conta Contábil", "NR_CONTA_AJUSTE",
          "CONTA_AJUSTE_SAIDA", "CODIGO_HISTORICO_AJUSTE", "ID_HISTORICO_AJUSTE_SAIDA",
          "DESCRICAO_CONTA_AJUSTE", "DESCRICAO_HISTORICO_AJUSTE",
@@ -64,7 +64,7 @@ const QList<SlotConta>& slotsConta() {
          "Conta de Despesa não é do último nível !", "Código Histórico de Despesa inválido !",
          true},
     };
-    return slots;
+    return lista;
 }
 
 } // namespace korva::registries

@@ -14,6 +14,7 @@
 #include "framework/DBGrid.h"
 #include "framework/DBListas.h"
 #include "framework/Gravacao.h"
+#include "framework/Guard.h"
 #include "framework/Janela.h"
 #include "framework/MensagensVariantes.h"
 #include "framework/ServicosPaginas.h"

@@ -13,6 +13,7 @@
 #include "framework/DBGrid.h"
 #include "framework/GradeEditavel.h"
 #include "framework/Gravacao.h"
+#include "framework/Guard.h"
 #include "framework/Janela.h"
 #include "framework/Mensagens.h"
 #include "framework/MensagensVariantes.h"

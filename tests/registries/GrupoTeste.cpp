@@ -13,8 +13,9 @@ namespace korva::test {
 void GrupoTeste::SetUp() {
     IntegracaoTeste::SetUp();
     for (const char* sql :
-         {"DELETE FROM korva_mat.grupo WHERE codigo_grupo >= 50 OR codigo_familia >= 90",
-          "DELETE FROM korva_mat.familia WHERE codigo_familia >= 90",
+         {"DELETE FROM korva_mat.grupo WHERE codigo_grupo BETWEEN 50 AND 99 "
+          "  OR codigo_familia BETWEEN 90 AND 99",
+          "DELETE FROM korva_mat.familia WHERE codigo_familia BETWEEN 90 AND 99",
           "UPDATE korva_mat.grupo SET codigo_grupo = 1 WHERE codigo_familia = 2 AND codigo_grupo = "
           "7",
           "UPDATE korva_mat.grupo SET nome = 'MATERIAL DE ESCRITÓRIO', semana_compra = 'Sexta', "

@@ -161,9 +161,10 @@ TEST_P(WebhookDaGravacao, OnlyANameOrCodeChangeIsAnnounced) {
         1);
     const QList<QJsonObject> r = servidor().requisicoes();
     ASSERT_EQ(r.size(), c.requisicoes);
-    if (c.requisicoes)
+    if (c.requisicoes) {
         EXPECT_TRUE(
             r[0].value(QStringLiteral("body")).toString().contains(u"\"operacao\":\"update\""));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +246,7 @@ TEST_F(Grupo, ListShowsOneSituationAndTitlesFollowTheConfiguration) {
 
     adminExec(QStringLiteral("update korva.config_korva set plano_contas_unificado = 1"));
     test::GrupoTeste::abreLista();
-    EXPECT_EQ(lista().DBGrid1->modelo()->headerData(4, Qt::Horizontal).toString(),
+    EXPECT_EQ(lista().DBGrid1->modelo()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Conta Contábil"));
 }
 
@@ -452,9 +453,10 @@ TEST_F(Assistente, CreatesEveryPairOrStopsWithTheError) {
             vistos << m.texto;
         EXPECT_EQ(pares(1), c.pares) << c.nome;
         EXPECT_EQ(vistos.contains(QStringLiteral("Processo Gerado.")), c.gerado) << c.nome;
-        if (!c.erro.isEmpty())
+        if (!c.erro.isEmpty()) {
             EXPECT_TRUE(vistos.join(u'\n').contains(c.erro))
                 << c.nome << ": " << vistos.join(u'\n').toStdString();
+        }
     }
 }
 
@@ -526,11 +528,11 @@ TEST_F(Permissao, TypedUserMarksTheGroupsItHoldsAndFiltersNarrowTheList) {
     EXPECT_FALSE(lista().join(u' ').contains(u'*'));
     usuario(QStringLiteral("DEMO"));
     EXPECT_EQ(lista(), (QStringList{"1/1*", "1/2*", "1/3*", "2/1*", "2/2", "3/1*", "3/2*", "4/1*",
-                                    "4/2*", "5/1*", "5/2*"}));
+                                    "4/2*", "5/1*", "5/2*", "9701/9702"}));
     dialogo->RDInativos->click();
     EXPECT_EQ(lista(), (QStringList{"1/9*"}));
     dialogo->RDTodosAtivos->click();
-    EXPECT_EQ(lista().size(), 12);
+    EXPECT_EQ(lista().size(), 13);
 }
 
 TEST_F(Permissao, SelectAllThenConfirmGrantsTheChosenRightsOnEveryListedGroup) {
