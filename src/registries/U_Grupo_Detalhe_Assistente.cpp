@@ -18,12 +18,12 @@ namespace korva::registries {
 using namespace korva::ui;
 using namespace korva::module;
 
-QList<qlonglong> codigosDaLista(const QString& texto) {
-    QList<qlonglong> codigos;
+QList<int> codigosDaLista(const QString& texto) {
+    QList<int> codigos;
     if (texto.trimmed().isEmpty()) return codigos;
     for (const QString& pedaco : texto.split(u',')) {
         bool ok = false;
-        const qlonglong codigo = pedaco.trimmed().toLongLong(&ok);
+        const int codigo = pedaco.trimmed().toInt(&ok);
         if (!ok) throw db::Error(QStringLiteral("'%1' não é um valor inteiro válido.").arg(pedaco));
         codigos << codigo;
     }
@@ -85,13 +85,13 @@ void TF_Grupo_Detalhe_Assistente::b_ObjetoCustoClick() {
 // Both lists are read whole before anything is written; the routine's
 // failure is shown as it is and the wizard stays open.
 void TF_Grupo_Detalhe_Assistente::B_OKClick() {
-    const QList<qlonglong> objetos = codigosDaLista(edtObjetoCusto->text());
-    const QList<qlonglong> empenhos = codigosDaLista(edtEmpenho->text());
+    const QList<int> objetos = codigosDaLista(edtObjetoCusto->text());
+    const QList<int> empenhos = codigosDaLista(edtEmpenho->text());
     LimpaClausulaIn(database_, 0);
     LimpaClausulaIn(database_, 1);
-    for (qlonglong c : objetos)
+    for (int c : objetos)
         GravaClausulaIn(database_, 0, c);
-    for (qlonglong c : empenhos)
+    for (int c : empenhos)
         GravaClausulaIn(database_, 1, c);
     const auto [familia, grupo] = grupo_();
     db::Consulta bloco(database_,

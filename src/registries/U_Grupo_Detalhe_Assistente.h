@@ -46,6 +46,6 @@ private:
 
 // The codes of a "1,2,3" text as whole numbers; a piece that is not one is
 // refused before anything is written.
-QList<qlonglong> codigosDaLista(const QString& texto);
+QList<int> codigosDaLista(const QString& texto);
 
 } // namespace korva::registries

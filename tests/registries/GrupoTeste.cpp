@@ -61,7 +61,7 @@ void GrupoTeste::executa(const std::function<void()>& abre, const std::function<
     abre();
     textos_ = {};
     for (const ui::Mensagem& m : ui::mensagensExibidas())
-        if (m.tipo == ui::Mensagem::Tipo::Caixa) textos_ << m.texto;
+        if (m.janela != &detalhe()) textos_ << m.texto;
 }
 
 void GrupoTeste::alteraGrupo(int familia, int grupo, const std::function<void()>& age,

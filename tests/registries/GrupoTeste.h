@@ -30,7 +30,7 @@ protected:
                      QMessageBox::StandardButton resposta = QMessageBox::Ok);
     void novoGrupo(const std::function<void()>& age,
                    QMessageBox::StandardButton resposta = QMessageBox::Ok);
-    // The texts of the boxes shown (windows left out).
+    // The texts shown: boxes and the error window (the record window left out).
     QStringList textos() const;
     // One value read on a connection of its own (what was committed).
     static QVariant le(const QString& sql);

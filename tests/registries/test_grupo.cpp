@@ -179,10 +179,14 @@ TEST_F(Grupo, RefusedWebhookRollsTheSaveBackAndKeepsItsLogRow) {
                              "where nome_recurso = 'Grupos'"));
     const int logs = conta(QStringLiteral("select count(*) from korva_mat.integracao_log"));
     const QString antes = grupo21();
-    alteraGrupo(2, 1, [&] {
-        digita(detalhe().DBEdit3, QStringLiteral("PAPELARIA"));
-        detalhe().B_Grava->click();
-    });
+    // Closing after the failure answers No: the change is dropped, not sent again.
+    alteraGrupo(
+        2, 1,
+        [&] {
+            digita(detalhe().DBEdit3, QStringLiteral("PAPELARIA"));
+            detalhe().B_Grava->click();
+        },
+        QMB::No);
     EXPECT_EQ(grupo21(), antes);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.integracao_log")), logs + 1);
     bool mostrou = false;
