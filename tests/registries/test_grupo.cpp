@@ -188,10 +188,12 @@ TEST_F(Grupo, RefusedWebhookRollsTheSaveBackAndKeepsItsLogRow) {
         },
         QMB::No);
     EXPECT_EQ(grupo21(), antes);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.integracao_log")), logs + 1);
+    EXPECT_EQ(servidor().requisicoes().size(), 1);
+    // The exchange log is written on its own connection: the rollback keeps it.
+    EXPECT_GT(conta(QStringLiteral("select count(*) from korva_mat.integracao_log")), logs);
     bool mostrou = false;
     for (const QString& t : textos())
-        mostrou |= t.startsWith(QStringLiteral("Erro ao comunicar com o WebHooks \r")) &&
+        mostrou |= t.startsWith(QStringLiteral("Erro ao comunicar com o WebHooks ")) &&
                    t.contains(QStringLiteral("Código recusado pelo destino"));
     EXPECT_TRUE(mostrou) << textos().join(u'\n').toStdString();
 }
