@@ -30,11 +30,15 @@ void GrupoTeste::SetUp() {
           " WHERE nome_recurso = 'Grupos'"})
         adminExec(QString::fromUtf8(sql));
     erro = std::make_unique<module::TF_Erro>(sessao());
+    pesquisa2 = std::make_unique<ui::TF_PesquisaGlobal2>(sessao());
+    ui::F_PesquisaGlobal2 = pesquisa2.get();
     ui::instalaTratadorErro([this](const std::exception& e) { erro->Translate(e); });
 }
 
 void GrupoTeste::TearDown() {
     lista_.reset();
+    ui::F_PesquisaGlobal2 = nullptr;
+    pesquisa2.reset();
     ui::instalaTratadorErro({});
 }
 

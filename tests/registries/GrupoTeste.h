@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IntegracaoTeste.h"
+#include "framework/C_PesquisaGlobal2.h"
 #include "framework/Mensagens.h"
 #include "module/U_Erro.h"
 #include "registries/U_Grupo.h"
@@ -36,6 +37,8 @@ protected:
     static QVariant le(const QString& sql);
 
     std::unique_ptr<module::TF_Erro> erro;
+    // The shared lookup dialog, on the session (the library holds it in use).
+    std::unique_ptr<ui::TF_PesquisaGlobal2> pesquisa2;
     std::unique_ptr<registries::TF_Grupo> lista_;
 
 private:

@@ -3,6 +3,7 @@
 #include "GrupoTeste.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "framework/C_PesquisaGlobal2.h"
 #include "framework/DBControls.h"
 #include "framework/DBGrid.h"
 #include "framework/Janela.h"
@@ -11,6 +12,7 @@
 #include "module/U_Funcoes.h"
 #include "registries/U_GrupoAdicionaPermissao.h"
 #include "registries/U_Grupo_Detalhe_Assistente.h"
+#include "registries/U_Grupo_Detalhe_Conta.h"
 #include "registries/U_Grupo_Detalhe_Transferencia.h"
 #include "support/JanelasMarca.h"
 #include "support/TestDatabase.h"
@@ -325,6 +327,166 @@ TEST_F(Grupo, FailingSupplierDeleteShowsTheErrorAndKeepsTheLink) {
     EXPECT_TRUE(mostrou) << textos().join(u'\n').toStdString();
     EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_fornecedor")), 1);
     lista_.reset();
+}
+
+TEST_F(Grupo, SupplierLookupOmitsLinkedOnesAndRefusesAnInactiveOne) {
+    adminExec(QStringLiteral("insert into korva_mat.grupo_fornecedor values (2, 1, 1)"));
+    const QString inativo = QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no "
+                                           "Sistema. Verificar o Cadastro de Entidades! ");
+    struct {
+        int escolhido;
+        bool recusado;
+        int vinculados;
+    } casos[] = {{2, true, 1}, {3, false, 2}};
+    for (const auto& c : casos) {
+        QSet<int> listados;
+        QStringList vistos;
+        EscopoRespondedor r([&](Mensagem& m) {
+            if (m.janela == &detalhe()) {
+                detalhe().ListaFornecedor->B_Adiciona->click();
+                return QMB::Cancel;
+            }
+            if (auto* p = qobject_cast<JanelaPesquisaColuna*>(m.janela)) {
+                p->pesquisa();
+                db::Query& q = *p->Query;
+                q.fetchAll();
+                for (int i = 0; i < q.fetchedCount(); ++i)
+                    listados << q.valueAt(i, 0).toInt();
+                q.locate({q.field(0).fieldName()}, {c.escolhido});
+                p->B_OKClick();
+                return QMB::Ok;
+            }
+            vistos << m.texto;
+            return QMB::No;
+        });
+        q().fetchAll();
+        ASSERT_TRUE(
+            q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {2, 1}));
+        lista().B_Altera->click();
+        EXPECT_FALSE(listados.contains(1));
+        EXPECT_TRUE(listados.contains(c.escolhido))
+            << listados.size() << " " << vistos.join(u'\n').toStdString();
+        EXPECT_EQ(vistos.contains(inativo), c.recusado) << c.escolhido;
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_fornecedor "
+                                       "where codigo_familia = 2 and codigo_grupo = 1")),
+                  c.vinculados);
+    }
+}
+
+// ---- accounts per company ------------------------------------------------------------------
+
+struct CasoConta {
+    const char* nome;
+    const char* campo;
+    const char* valor;
+    QString mensagem; // empty: saved
+    QString gravado;  // conta_estoque|conta_despesa_estoque|id_historico_estoque
+};
+
+class ContaPorEmpresa : public Grupo, public ::testing::WithParamInterface<CasoConta> {};
+
+TEST_P(ContaPorEmpresa, EachSlotTakesOnlyAUsableAccountOfTheRowsCompany) {
+    const CasoConta& c = GetParam();
+    adminExec(QStringLiteral("update korva.config_korva set utiliza_grupo_contas = 1"));
+    adminExec(QStringLiteral("delete from korva_mat.grupo_conta_contabil"));
+    QStringList vistos;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (m.janela == &detalhe()) {
+            detalhe().ListaConta->B_Adiciona->click();
+            return QMB::Cancel;
+        }
+        if (m.janela == detalhe().F_Grupo_Detalhe_Conta) {
+            auto& d = *detalhe().F_Grupo_Detalhe_Conta;
+            digita(d.DBEdit1, QStringLiteral("2"));
+            digita(d.findChild<DBEdit*>(QString::fromLatin1(c.campo)),
+                   QString::fromLatin1(c.valor));
+            d.B_Grava->click();
+            return QMB::Cancel;
+        }
+        vistos << m.texto;
+        return QMB::No;
+    });
+    q().fetchAll();
+    ASSERT_TRUE(
+        q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {2, 1}));
+    lista().B_Altera->click();
+    if (c.mensagem.isEmpty())
+        EXPECT_TRUE(vistos.isEmpty()) << vistos.join(u'\n').toStdString();
+    else
+        EXPECT_TRUE(vistos.contains(c.mensagem)) << vistos.join(u'\n').toStdString();
+    EXPECT_EQ(le(QStringLiteral("select concat_ws('|', codigo_empresa, conta_estoque, "
+                                "conta_despesa_estoque, id_historico_estoque) "
+                                "from korva_mat.grupo_conta_contabil"))
+                  .toString(),
+              c.gravado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ContaPorEmpresa,
+    ::testing::Values(
+        CasoConta{"conta_da_matriz", "NR_CONTA_ESTOQUE", "11312", {}, QStringLiteral("2|4")},
+        CasoConta{"despesa_da_matriz", "NR_CONTA_DESPESA", "41101", {}, QStringLiteral("2|7")},
+        CasoConta{"historico", "CODIGO_HISTORICO_ESTOQUE", "10", {}, QStringLiteral("2|1")},
+        CasoConta{"empresa_sem_relacao",
+                  "NR_CONTA_ESTOQUE",
+                  "11391",
+                  QStringLiteral("Conta Estoque inválida !"),
+                  {}},
+        CasoConta{"conta_inativa",
+                  "NR_CONTA_DESPESA",
+                  "41199",
+                  QStringLiteral("Conta Despesa inválida !"),
+                  {}},
+        CasoConta{"despesa_que_nao_e_d",
+                  "NR_CONTA_DESPESA",
+                  "31101",
+                  QStringLiteral("Conta contábil informado não é uma Conta de Despesa!"),
+                  {}},
+        CasoConta{"duas_subcontas",
+                  "NR_CONTA_VENDA",
+                  "1131",
+                  QStringLiteral("Conta de Venda não é do último nível !"),
+                  {}},
+        CasoConta{"historico_inexistente",
+                  "CODIGO_HISTORICO_ESTOQUE",
+                  "99",
+                  QStringLiteral("Código Histórico Estoque inválido !"),
+                  {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Grupo, ClearedAccountStoresNullAndTheCompanyOfARowStays) {
+    adminExec(QStringLiteral("update korva.config_korva set utiliza_grupo_contas = 1"));
+    adminExec(QStringLiteral("delete from korva_mat.grupo_conta_contabil"));
+    adminExec(QStringLiteral("insert into korva_mat.grupo_conta_contabil (id_grupo_conta_contabil, "
+                             "codigo_familia, codigo_grupo, codigo_empresa, conta_estoque, "
+                             "conta_venda) values (900, 2, 1, 2, 4, 6)"));
+    bool empresaFixa = false;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (m.janela == &detalhe()) {
+            detalhe().ListaConta->B_Modifica->click();
+            return QMB::Cancel;
+        }
+        if (m.janela == detalhe().F_Grupo_Detalhe_Conta) {
+            auto& d = *detalhe().F_Grupo_Detalhe_Conta;
+            empresaFixa = d.DBEdit1->isReadOnly();
+            auto* numero = d.findChild<DBEdit*>(QStringLiteral("NR_CONTA_ESTOQUE"));
+            numero->setFocus();
+            numero->selectAll();
+            QTest::keyClick(numero, Qt::Key_Backspace);
+            d.B_Grava->click();
+            return QMB::Cancel;
+        }
+        return QMB::No;
+    });
+    q().fetchAll();
+    ASSERT_TRUE(
+        q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {2, 1}));
+    lista().B_Altera->click();
+    EXPECT_TRUE(empresaFixa);
+    EXPECT_EQ(le(QStringLiteral("select concat_ws('|', codigo_empresa, conta_estoque, conta_venda) "
+                                "from korva_mat.grupo_conta_contabil"))
+                  .toString(),
+              QStringLiteral("2|6"));
 }
 
 // ---- consumption accounts ----------------------------------------------------------------
