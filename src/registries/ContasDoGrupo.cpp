@@ -67,4 +67,19 @@ const QList<SlotConta>& slotsConta() {
     return lista;
 }
 
+QStringList sqlPesquisaConta() {
+    return {QStringLiteral("select /*PRG # 1672*/ c.codigo_conta_contabil,"),
+            QStringLiteral("       korva_fis.pkg_conta_contabil_possui_filhos("
+                           "c.codigo_conta_contabil) possui_filhos,"),
+            QStringLiteral("       c.tipo_classificacao"),
+            QStringLiteral("  from korva_fis.conta_contabil c"),
+            QStringLiteral(" where c.conta = :conta"),
+            QStringLiteral("   and (c.codigo_empresa = :CODIGO_EMPRESA"),
+            QStringLiteral("        or c.codigo_empresa in (select f.codigo_empresa"),
+            QStringLiteral("                                  from korva_fis.filial f"),
+            QStringLiteral("                                 where f.codigo_empresa_filial = "
+                           ":CODIGO_EMPRESA))"),
+            QStringLiteral("   and c.ativa = 1")};
+}
+
 } // namespace korva::registries

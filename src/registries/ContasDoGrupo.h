@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace korva::registries {
 
@@ -24,5 +25,9 @@ struct SlotConta {
 
 // The twelve slots in the order the save checks them.
 const QList<SlotConta>& slotsConta();
+
+// An active account by number (:conta) of the company :CODIGO_EMPRESA or of
+// its head company: its id, number of sub-accounts and classification type.
+QStringList sqlPesquisaConta();
 
 } // namespace korva::registries

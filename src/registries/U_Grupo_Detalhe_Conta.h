@@ -1,10 +1,15 @@
 #pragma once
 
+#include "db/Query.h"
 #include "framework/C_DetailGrid2.h"
 
 #include <QList>
 
 class QToolButton;
+
+namespace korva::db {
+class DataSource;
+}
 
 namespace korva::ui {
 class DBEdit;
@@ -29,11 +34,39 @@ public:
     QList<ui::DBEdit*> Numeros;
     QList<ui::DBEdit*> Historicos;
 
+    // The one-row panels of stock accounts per goods-receipt category and of
+    // sales accounts per order category; each row is written at once.
+    struct PainelCategoria {
+        db::Query* Query = nullptr;
+        db::DataSource* Fonte = nullptr;
+        ui::DBEdit* Categoria = nullptr;
+        ui::DBEdit* Conta = nullptr;
+        QToolButton* B_Insere = nullptr;
+        QToolButton* B_Exclui = nullptr;
+        bool entrada = true; // goods-receipt categories; else order categories
+        db::UpdateSql upd;
+    };
+    PainelCategoria EstoqueCategoria; // Q_EstoqueCategoria
+    PainelCategoria Venda;            // Q_Venda
+
     void FormShow() override;
+    void Grava() override;
     void DBEdit1Exit();
+
+    void InsereCategoria(PainelCategoria& p);
+    void ExcluiCategoria(PainelCategoria& p);
+    void CategoriaExit(PainelCategoria& p);
+    void CategoriaBeforePost(PainelCategoria& p, db::Query& q);
+    void CategoriaAfterPost(PainelCategoria& p, db::Query& q);
 
 private:
     TF_Grupo_Detalhe& grupo_;
+
+    void montaPainel(PainelCategoria& p, QWidget* pai, const QString& titulo);
+    void abrePaineis();
+    // What the dialog's buttons do first: the order row written, the entry
+    // row posted.
+    void encerraPaineis();
 };
 
 } // namespace korva::registries

@@ -64,20 +64,6 @@ QStringList colunasGravadas() {
     return c;
 }
 
-const QStringList SqlPesquisaConta = {
-    QStringLiteral("select /*PRG # 1672*/ c.codigo_conta_contabil,"),
-    QStringLiteral("       korva_fis.pkg_conta_contabil_possui_filhos(c.codigo_conta_contabil) "
-                   "possui_filhos,"),
-    QStringLiteral("       c.tipo_classificacao"),
-    QStringLiteral("  from korva_fis.conta_contabil c"),
-    QStringLiteral(" where c.conta = :conta"),
-    QStringLiteral("   and (c.codigo_empresa = :CODIGO_EMPRESA"),
-    QStringLiteral("        or c.codigo_empresa in (select f.codigo_empresa"),
-    QStringLiteral("                                  from korva_fis.filial f"),
-    QStringLiteral("                                 where f.codigo_empresa_filial = "
-                   ":CODIGO_EMPRESA))"),
-    QStringLiteral("   and c.ativa = 1")};
-
 [[noreturn]] void recusa(db::Query& q, const QString& texto, const QString& campo) {
     erro(texto);
     editorDe(q).focaCampo(campo);
@@ -186,7 +172,7 @@ void TF_Grupo_Detalhe::Q_GrupoContaBeforePost(db::Query& q) {
         if (numero.isNull()) {
             conta.clear();
         } else {
-            db::Consulta c(database_, SqlPesquisaConta);
+            db::Consulta c(database_, sqlPesquisaConta());
             c.bind(QStringLiteral("conta"), numero.value());
             c.bind(QStringLiteral("CODIGO_EMPRESA"), empresa);
             c->open();
