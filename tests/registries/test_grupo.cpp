@@ -489,6 +489,78 @@ TEST_F(Grupo, ClearedAccountStoresNullAndTheCompanyOfARowStays) {
               QStringLiteral("2|6"));
 }
 
+TEST_F(Grupo, CategoryPanelRowsNeedBothFieldsAndTheLookupOmitsUsedCategories) {
+    adminExec(QStringLiteral("update korva.config_korva set utiliza_grupo_contas = 1"));
+    adminExec(
+        QStringLiteral("insert into korva_mat.grupo_conta_contabil (id_grupo_conta_contabil, "
+                       "codigo_familia, codigo_grupo, codigo_empresa) values (900, 2, 1, 2)"));
+    adminExec(QStringLiteral("insert into korva_mat.grupo_conta_estoque_categoria values "
+                             "(950, 900, 1, 4)"));
+    struct {
+        const char* nome;
+        QVariant categoria;
+        QVariant conta;
+        QString mensagem;
+        int linhas;
+    } casos[] = {
+        {"so_categoria", 2, {}, QStringLiteral("É necessário preencher a conta contábil!"), 1},
+        {"so_conta",
+         {},
+         11312,
+         QStringLiteral("É necessário preencher a categoria Nota Entrada!"),
+         1},
+        {"vazia", {}, {}, {}, 1},
+        {"completa", 2, 11312, {}, 2},
+    };
+    for (const auto& c : casos) {
+        QStringList vistos;
+        QSet<int> oferecidas;
+        EscopoRespondedor r([&](Mensagem& m) {
+            if (m.janela == &detalhe()) {
+                detalhe().ListaConta->B_Modifica->click();
+                return QMB::Cancel;
+            }
+            if (m.janela == detalhe().F_Grupo_Detalhe_Conta) {
+                auto& d = *detalhe().F_Grupo_Detalhe_Conta;
+                d.EstoqueCategoria.B_Insere->click();
+                db::Query& linha = *d.EstoqueCategoria.Query;
+                linha.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))
+                    .setValue(c.categoria);
+                linha.fieldByName(QStringLiteral("CONTA")).setValue(c.conta);
+                guard([&] { linha.post(); });
+                if (linha.state() != db::DataSetState::Browse) linha.cancel();
+                d.EstoqueCategoria.Categoria->setFocus();
+                QTest::keyClick(d.EstoqueCategoria.Categoria, Qt::Key_F3);
+                return QMB::Cancel;
+            }
+            if (auto* p = qobject_cast<JanelaPesquisaColuna*>(m.janela)) {
+                p->pesquisa();
+                p->Query->fetchAll();
+                for (int i = 0; i < p->Query->fetchedCount(); ++i)
+                    oferecidas << p->Query->valueAt(i, 0).toInt();
+                return QMB::Cancel;
+            }
+            vistos << m.texto;
+            return QMB::No;
+        });
+        q().fetchAll();
+        ASSERT_TRUE(
+            q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {2, 1}));
+        lista().B_Altera->click();
+        if (c.mensagem.isEmpty())
+            EXPECT_TRUE(vistos.isEmpty()) << c.nome << ": " << vistos.join(u'\n').toStdString();
+        else
+            EXPECT_TRUE(vistos.contains(c.mensagem))
+                << c.nome << ": " << vistos.join(u'\n').toStdString();
+        EXPECT_EQ(
+            conta(QStringLiteral("select count(*) from korva_mat.grupo_conta_estoque_categoria")),
+            c.linhas)
+            << c.nome;
+        EXPECT_FALSE(oferecidas.contains(1)) << c.nome;
+        EXPECT_TRUE(oferecidas.contains(3)) << c.nome;
+    }
+}
+
 // ---- consumption accounts ----------------------------------------------------------------
 
 TEST_F(Grupo, SingleEmpenhoIsRefusedWhileRowsExistAndAllAccountsClearsTheCode) {
