@@ -173,6 +173,8 @@ TF_Grupo_Detalhe_Conta::TF_Grupo_Detalhe_Conta(TF_Grupo_Detalhe& grupo)
             nota->setWordWrap(true);
             form->addRow(nota);
         }
+        const int indice = static_cast<int>(Numeros.size());
+        numero->OnExit = [this, indice](QObject*) { ContaExit(indice); };
         Numeros << numero;
         Historicos << historico;
     }
@@ -428,6 +430,46 @@ void TF_Grupo_Detalhe_Conta::encerraPaineis() {
 void TF_Grupo_Detalhe_Conta::Grava() {
     encerraPaineis();
     TF_DetailGrid2::Grava();
+}
+
+void TF_Grupo_Detalhe_Conta::ContaExit(int slot) {
+    const SlotConta& s = slotsConta().at(slot);
+    db::Query& q = *grupo_.Q_GrupoConta;
+    if (!editando(q)) return;
+    const db::Field& numero = q.fieldByName(s.numero);
+    const bool sempre = !s.despesa && s.numero != u"NR_CONTA_AJUSTE";
+    if (!sempre && numero.isNull()) return;
+    db::Consulta c(*q.database(),
+                   {QStringLiteral("SELECT /*PRG # 1672*/ DESCRICAO, ATIVA, "
+                                   "korva_fis.pkg_conta_contabil_possui_filhos("
+                                   "CODIGO_CONTA_CONTABIL) POSSUI_FILHOS, TIPO_CLASSIFICACAO"),
+                    QStringLiteral("  FROM KORVA_FIS.CONTA_CONTABIL"),
+                    QStringLiteral(" WHERE (CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                    QStringLiteral("        OR CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM "
+                                   "KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = "
+                                   ":CODIGO_EMPRESA))"),
+                    QStringLiteral("   AND ativa = 1"), QStringLiteral("   AND CONTA = :CONTA")});
+    c.bind(QStringLiteral("CODIGO_EMPRESA"),
+           q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+    c.bind(QStringLiteral("CONTA"), numero.value());
+    c->open();
+    const bool achou = !c->isEmpty();
+    q.fieldByName(s.descricaoConta).setValue(achou ? c->field(0).value() : QVariant());
+    const bool comFilhos = achou && c->fieldByName(QStringLiteral("POSSUI_FILHOS")).asFloat() > 0;
+    const auto avisa = [&](const QString& texto) {
+        erro(texto);
+        Numeros.at(slot)->setFocus();
+    };
+    if (s.despesa) {
+        if (achou && c->fieldByName(QStringLiteral("TIPO_CLASSIFICACAO")).asString() != u"D")
+            avisa(QStringLiteral("A conta informada não é do tipo Despesas !"));
+        if (!achou)
+            avisa(QStringLiteral("A conta informada não está ativa !"));
+        else if (comFilhos)
+            avisa(QStringLiteral("A conta informada não é do último nível !"));
+        return;
+    }
+    if (comFilhos) avisa(QStringLiteral("A conta informada não é do último nível !"));
 }
 
 // A company row keeps its company: the accounts were checked for it.

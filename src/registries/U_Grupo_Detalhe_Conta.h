@@ -52,6 +52,9 @@ public:
     void FormShow() override;
     void Grava() override;
     void DBEdit1Exit();
+    // Leaving an account number: its description, and a warning (the value
+    // stays) for an account that takes no postings.
+    void ContaExit(int slot);
 
     void InsereCategoria(PainelCategoria& p);
     void ExcluiCategoria(PainelCategoria& p);
