@@ -81,11 +81,18 @@ CREATE TABLE IF NOT EXISTS korva_ven.transportadora (
 );
 SELECT korva.declara_direitos('korva_ven.transportadora', 'administrador');
 
-CREATE OR REPLACE VIEW korva_ven.v_entidade AS
-    SELECT e.id_entidade, e.codigo_entidade, e.nome, e.nome AS razao_social, e.nome_fantasia,
-           e.cpf_cnpj, e.ativa
-      FROM korva_ven.entidade e;
-SELECT korva.declara_direitos('korva_ven.v_entidade', 'dono');
+-- Made here only where no earlier file made it.
+DO $$
+BEGIN
+    IF to_regclass('korva_ven.v_entidade') IS NULL THEN
+        CREATE VIEW korva_ven.v_entidade AS
+            SELECT e.id_entidade, e.codigo_entidade, e.nome, e.nome AS razao_social,
+                   e.nome_fantasia, e.cpf_cnpj, e.ativa
+              FROM korva_ven.entidade e;
+        PERFORM korva.declara_direitos('korva_ven.v_entidade', 'dono');
+    END IF;
+END
+$$;
 
 CREATE TABLE IF NOT EXISTS korva_pdv.parametro_empresa (
     codigo_empresa numeric(4) NOT NULL,
@@ -105,26 +112,44 @@ REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA korva_ger, korva_rh, korva
 GRANT SELECT ON ALL TABLES IN SCHEMA korva_ger, korva_rh, korva_pdv TO korva_user;
 
 -- The companies the session's user may work with.
-CREATE OR REPLACE VIEW korva.empresas_permitidas AS
-    SELECT e.codigo_empresa
-      FROM korva_fis.empresa e
-     WHERE korva.permissao_empresa(e.codigo_empresa) = 1;
-SELECT korva.declara_direitos('korva.empresas_permitidas', 'dono');
+DO $$
+BEGIN
+    IF to_regclass('korva.empresas_permitidas') IS NULL THEN
+        CREATE VIEW korva.empresas_permitidas AS
+            SELECT e.codigo_empresa
+              FROM korva_fis.empresa e
+             WHERE korva.permissao_empresa(e.codigo_empresa) = 1;
+        PERFORM korva.declara_direitos('korva.empresas_permitidas', 'dono');
+    END IF;
+END
+$$;
 
 -- Statements written for Oracle name ALL_USERS without a schema.
-CREATE OR REPLACE VIEW public.all_users AS
-    SELECT username, user_id, created FROM korva.all_users;
+DO $$
+BEGIN
+    IF to_regclass('public.all_users') IS NULL THEN
+        CREATE VIEW public.all_users AS
+            SELECT username, user_id, created FROM korva.all_users;
+    END IF;
+END
+$$;
 REVOKE ALL ON public.all_users FROM PUBLIC;
 GRANT SELECT ON public.all_users TO korva_user;
 
 -- Number of sub-accounts of an account (0: last level).
-CREATE OR REPLACE FUNCTION korva_fis.pkg_conta_contabil_possui_filhos(p_codigo_conta_contabil numeric)
-    RETURNS numeric
-    LANGUAGE sql STABLE
-AS $$
-    SELECT count(*)::numeric
-      FROM korva_fis.conta_contabil c
-     WHERE c.codigo_conta_contabil_pai = p_codigo_conta_contabil
+DO $$
+BEGIN
+    IF to_regprocedure('korva_fis.pkg_conta_contabil_possui_filhos(numeric)') IS NULL THEN
+        CREATE FUNCTION korva_fis.pkg_conta_contabil_possui_filhos(p_codigo_conta_contabil numeric)
+            RETURNS numeric
+            LANGUAGE sql STABLE
+        AS $f$
+            SELECT count(*)::numeric
+              FROM korva_fis.conta_contabil c
+             WHERE c.codigo_conta_contabil_pai = p_codigo_conta_contabil
+        $f$;
+    END IF;
+END
 $$;
 
 -- The group's child tables -----------------------------------------------------------
