@@ -649,6 +649,10 @@ void TF_Grupo_Detalhe::Q_TransferenciaAfterInsert(db::Query& q) {
 }
 
 void TF_Grupo_Detalhe::Q_TransferenciaBeforePost(db::Query& q) {
+    verificaTransportadora(q);
+}
+
+void TF_Grupo_Detalhe::verificaTransportadora(db::Query& q) {
     const db::Field& transportadora = q.fieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"));
     if (transportadora.isNull() || transportadora.asFloat() == 0) return;
     const QVariant entidade = RetornaValorCampo(

@@ -141,6 +141,8 @@ public:
     // The rules of the child queries.
     void Q_TransferenciaAfterInsert(db::Query& q);
     void Q_TransferenciaBeforePost(db::Query& q);
+    // Refuses a carrier whose entity is inactive.
+    void verificaTransportadora(db::Query& q);
     void Q_UsuarioAfterInsert(db::Query& q);
     void Q_UsuarioBeforePost(db::Query& q);
 

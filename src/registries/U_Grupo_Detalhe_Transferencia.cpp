@@ -32,7 +32,7 @@ QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, db::DataSou
 } // namespace
 
 TF_Grupo_Detalhe_Transferencia::TF_Grupo_Detalhe_Transferencia(TF_Grupo_Detalhe& grupo)
-    : TF_DetailGrid5(&grupo) {
+    : TF_DetailGrid5(&grupo), grupo_(grupo) {
     setObjectName(QStringLiteral("F_Grupo_Detalhe_Transferencia"));
     setWindowTitle(QStringLiteral("Transferências  Detalhe"));
     db::DataSource* fonte = grupo.DS_Transferencia;
@@ -76,7 +76,7 @@ void TF_Grupo_Detalhe_Transferencia::ligaPesquisas() {
                           .campoChave = QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"),
                           .condicao = QStringLiteral("ativa = 1"),
                           .campoDescricao = QStringLiteral("DESCRICAO_CATEGORIA")});
-    new CampoPesquisa(
+    auto* transportadora = new CampoPesquisa(
         DBEdit3, SpeedButton3,
         primeira("SELECT /*PRG # 8073*/ T.SEQUENCIAL_TRANSPORTADORA \"Código\", T.RAZAO_SOCIAL "
                  "\"Razão Social\" FROM KORVA_VEN.TRANSPORTADORA T JOIN KORVA_VEN.V_ENTIDADE E "
@@ -85,6 +85,13 @@ void TF_Grupo_Detalhe_Transferencia::ligaPesquisas() {
                           .campo = QStringLiteral("RAZAO_SOCIAL"),
                           .campoChave = QStringLiteral("SEQUENCIAL_TRANSPORTADORA"),
                           .campoDescricao = QStringLiteral("DESCRICAO_TRANSPORTADORA")});
+    // A carrier found is checked at once, not only at the save.
+    DBEdit3->OnExit = [this, transportadora](QObject* sender) {
+        transportadora->Exit(sender);
+        db::Query& q = *grupo_.Q_Transferencia;
+        if (!q.fieldByName(QStringLiteral("DESCRICAO_TRANSPORTADORA")).isNull())
+            grupo_.verificaTransportadora(q);
+    };
 }
 
 void TF_Grupo_Detalhe_Transferencia::FormShow() {

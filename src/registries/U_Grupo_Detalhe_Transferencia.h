@@ -30,6 +30,8 @@ public:
     void FormShow() override;
 
 private:
+    TF_Grupo_Detalhe& grupo_;
+
     void ligaPesquisas();
 };
 
