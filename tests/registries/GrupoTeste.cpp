@@ -25,6 +25,8 @@ void GrupoTeste::SetUp() {
           "UPDATE korva_mat.grupo SET codigo_empenho = NULL, permite_todas_contas_consumo = 0",
           "DELETE FROM korva_mat.grupo_parametro_transferencia",
           "DELETE FROM korva.restricao_usuario",
+          "UPDATE korva_mat.grupo_usuario SET permite_compra_direta = 1 "
+          " WHERE usuario = 'DEMO' AND codigo_familia = 2 AND codigo_grupo = 1",
           "UPDATE korva.config_korva SET utiliza_grupo_contas = 0, plano_contas_unificado = 0",
           "UPDATE korva_mat.integracao_recurso SET stored_procedure = 'grupos' "
           " WHERE nome_recurso = 'Grupos'"})

@@ -14,6 +14,7 @@
 #include "registries/U_Grupo_Detalhe_Assistente.h"
 #include "registries/U_Grupo_Detalhe_Conta.h"
 #include "registries/U_Grupo_Detalhe_Transferencia.h"
+#include "registries/U_Grupo_Detalhe_Usuario.h"
 #include "support/JanelasMarca.h"
 #include "support/TestDatabase.h"
 
@@ -559,6 +560,41 @@ TEST_F(Grupo, CategoryPanelRowsNeedBothFieldsAndTheLookupOmitsUsedCategories) {
         EXPECT_FALSE(oferecidas.contains(1)) << c.nome;
         EXPECT_TRUE(oferecidas.contains(3)) << c.nome;
     }
+}
+
+TEST_F(Grupo, UserRowsShowTheirRightsInWordsAndKeepTheirUser) {
+    QString manutencao, compraDireta;
+    bool usuarioFixo = false;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (m.janela == &detalhe()) {
+            db::Query& usuarios = *detalhe().Q_Usuario;
+            usuarios.locate({QStringLiteral("USUARIO")}, {QStringLiteral("DEMO")});
+            manutencao = usuarios.fieldByName(QStringLiteral("MANUTENCAO_DESCRICAO")).asString();
+            detalhe().ListaUsuario->B_Modifica->click();
+            compraDireta =
+                usuarios.fieldByName(QStringLiteral("PERMITE_COMPRA_DIRETA_DESC")).asString();
+            return QMB::Cancel;
+        }
+        if (m.janela == detalhe().F_Grupo_Detalhe_Usuario) {
+            auto& u = *detalhe().F_Grupo_Detalhe_Usuario;
+            usuarioFixo = u.DBEdit1->isReadOnly() && !u.b_Usuario->isEnabled();
+            u.DBCheckBox3->click();
+            u.B_Grava->click();
+            return QMB::Cancel;
+        }
+        return QMB::No;
+    });
+    q().fetchAll();
+    ASSERT_TRUE(
+        q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {2, 1}));
+    lista().B_Altera->click();
+    EXPECT_EQ(manutencao, QStringLiteral("Sim"));
+    EXPECT_TRUE(usuarioFixo);
+    EXPECT_EQ(compraDireta, QStringLiteral("Não"));
+    EXPECT_EQ(conta(QStringLiteral("select permite_compra_direta from korva_mat.grupo_usuario "
+                                   "where usuario = 'DEMO' and codigo_familia = 2 "
+                                   "and codigo_grupo = 1")),
+              0);
 }
 
 // ---- consumption accounts ----------------------------------------------------------------
