@@ -1,9 +1,6 @@
--- What the group windows read: a head company with its branch and an
--- unrelated one, charts of accounts with accounts of 0 to 2 sub-accounts,
--- histories, empenhos, cost objects, suppliers and carriers (some inactive).
-
-INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cnpj, uf, ramo_atividade)
-VALUES (3, 'Comercial Serra Azul Ltda', 'Serra Azul', '51738264000190', 'SP', 'COM');
+-- What the group windows read: the head company with its branch, a chart
+-- of accounts with accounts of 0 to 2 sub-accounts, histories, empenhos,
+-- cost objects, suppliers and carriers (some inactive).
 
 -- Company 2 is a branch of company 1.
 INSERT INTO korva_fis.filial (codigo_empresa, codigo_empresa_filial, coligada)
@@ -21,8 +18,7 @@ VALUES (1, 1, 113, 'ESTOQUES', '1.1.3', 'A', 1, NULL),
        (7, 1, 41101, 'DESPESAS COM MANUTENÇÃO', '4.1.1.0.1', 'D', 1, NULL),
        (8, 1, 41102, 'DESPESAS COM LIMPEZA', '4.1.1.0.2', 'D', 1, NULL),
        (9, 1, 31101, 'RECEITA DE VENDAS', '3.1.1.0.1', 'R', 1, NULL),
-       (10, 1, 41199, 'DESPESAS ANTIGAS', '4.1.1.9.9', 'D', 0, NULL),
-       (11, 3, 11391, 'ESTOQUE SERRA AZUL', '1.1.3.9.1', 'A', 1, NULL);
+       (10, 1, 41199, 'DESPESAS ANTIGAS', '4.1.1.9.9', 'D', 0, NULL);
 
 INSERT INTO korva_fis.historico (id_historico, codigo_historico, descricao, tipo)
 VALUES (1, 10, 'ENTRADA EM ESTOQUE', 'D'),

@@ -22,6 +22,14 @@ void GrupoTeste::SetUp() {
           "  conta_contabil = NULL, id_historico = NULL, indice_tolerancia = 10 "
           " WHERE codigo_familia = 2 AND codigo_grupo = 1",
           "DELETE FROM korva_mat.grupo_fornecedor", "DELETE FROM korva_mat.grupo_objeto_empenho",
+          "DELETE FROM korva_mat.grupo_conta_contabil",
+          // A company unrelated to the demo's head company and its branch.
+          "INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, uf) "
+          "  VALUES (3, 'Comercial Serra Azul Ltda', 'SP') ON CONFLICT DO NOTHING",
+          "INSERT INTO korva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, "
+          "  descricao, classificacao, tipo_classificacao, ativa) "
+          "  VALUES (11, 3, 11391, 'ESTOQUE SERRA AZUL', '1.1.3.9.1', 'A', 1) "
+          "  ON CONFLICT DO NOTHING",
           "UPDATE korva_mat.grupo SET codigo_empenho = NULL, permite_todas_contas_consumo = 0",
           "DELETE FROM korva_mat.grupo_parametro_transferencia",
           "DELETE FROM korva.restricao_usuario",
