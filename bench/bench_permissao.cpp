@@ -72,34 +72,37 @@ int main(int argc, char** argv) {
     criaGrupos(*pura);
     ui::EscopoRespondedor respostas([](ui::Mensagem&) { return QMessageBox::Ok; });
 
-    registries::TF_GrupoAdicionaPermissao dialogo(db);
-    dialogo.show();
-    QApplication::processEvents();
-    dialogo.RDTodosMatProd->click();
-    dialogo.RDTodosAtivos->click();
-    dialogo.Q_FamiliaGrupo->fetchAll();
-    const int linhas = dialogo.Q_FamiliaGrupo->fetchedCount();
-    std::vector<std::pair<int, int>> grupos;
-    for (int i = 0; i < linhas; ++i)
-        grupos.emplace_back(dialogo.Q_FamiliaGrupo->valueAt(i, 2).toInt(),
-                            dialogo.Q_FamiliaGrupo->valueAt(i, 4).toInt());
+    {
+        registries::TF_GrupoAdicionaPermissao dialogo(db);
+        dialogo.show();
+        QApplication::processEvents();
+        dialogo.RDTodosMatProd->click();
+        dialogo.RDTodosAtivos->click();
+        dialogo.Q_FamiliaGrupo->fetchAll();
+        const int linhas = dialogo.Q_FamiliaGrupo->fetchedCount();
+        std::vector<std::pair<int, int>> grupos;
+        for (int i = 0; i < linhas; ++i)
+            grupos.emplace_back(dialogo.Q_FamiliaGrupo->valueAt(i, 2).toInt(),
+                                dialogo.Q_FamiliaGrupo->valueAt(i, 4).toInt());
 
-    std::printf("bulk permissions over %d groups, median of %d rounds\n", linhas, kRounds);
-    std::vector<double> inverte, confirma, puro;
-    for (int i = 0; i < kRounds; ++i) {
-        auto t0 = Clock::now();
-        dialogo.B_InverterSelecao->click();
-        dialogo.CXG_Familias->viewport()->repaint();
-        inverte.push_back(ms(t0));
+        std::printf("bulk permissions over %d groups, median of %d rounds\n", linhas, kRounds);
+        std::vector<double> inverte, confirma, puro;
+        for (int i = 0; i < kRounds; ++i) {
+            auto t0 = Clock::now();
+            dialogo.B_InverterSelecao->click();
+            dialogo.CXG_Familias->viewport()->repaint();
+            inverte.push_back(ms(t0));
 
-        dialogo.Edit_Usuario->setText(QStringLiteral("DEMO"));
-        dialogo.B_SelecionaTodos->click();
-        t0 = Clock::now();
-        dialogo.B_OK->click();
-        confirma.push_back(ms(t0));
-        puro.push_back(concedePuro(pura->handle(), grupos));
+            dialogo.Edit_Usuario->setText(QStringLiteral("DEMO"));
+            dialogo.B_SelecionaTodos->click();
+            t0 = Clock::now();
+            dialogo.B_OK->click();
+            confirma.push_back(ms(t0));
+            puro.push_back(concedePuro(pura->handle(), grupos));
+        }
+        std::printf("  %-34s %8.1f ms\n", "Inverter Seleção (all rows)", bench::medianaMs(inverte));
+        linha("&Confirmar (one call per group)", confirma, puro);
     }
-    std::printf("  %-34s %8.1f ms\n", "Inverter Seleção (all rows)", bench::medianaMs(inverte));
-    linha("&Confirmar (one call per group)", confirma, puro);
+    module::Library::finaliza();
     return 0;
 }
