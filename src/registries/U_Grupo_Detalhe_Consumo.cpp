@@ -21,9 +21,11 @@
 #include "framework/SubLista.h"
 #include "module/U_Funcoes.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -82,6 +84,28 @@ QToolButton* criaBotaoLista(QWidget* pai, const char* nome, const QString& texto
     b->setText(texto);
     b->setEnabled(false);
     return b;
+}
+
+// The grid's pop-up items press the list's buttons, while they are enabled;
+// their keys act only in the grid (Insert elsewhere is the window's Novo).
+void criaMenuDaLista(DBGrid* grade, QToolButton* adiciona, QToolButton* exclui) {
+    auto* menu = new QMenu(grade);
+    const auto item = [&](const char* nome, const QString& texto, const QKeySequence& tecla,
+                          QToolButton* botao) {
+        auto* a = menu->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nome));
+        a->setShortcut(tecla);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        grade->addAction(a);
+        segueBotao(a, botao);
+        QObject::connect(a, &QAction::triggered, botao, [botao] { botao->click(); });
+    };
+    item("Adiciona1", QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert), adiciona);
+    item("Exclui1", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), exclui);
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        grade, &QWidget::customContextMenuRequested, grade,
+        [grade, menu](const QPoint& p) { menu->popup(grade->viewport()->mapToGlobal(p)); });
 }
 
 QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, db::DataSource* fonte,
@@ -196,6 +220,7 @@ void TF_Grupo_Detalhe::montaConsumo(db::DataSource* fonte) {
     aoClicar(B_Adiciona_Objeto_Empenho, [this] { B_Adiciona_Objeto_EmpenhoClick(); });
     aoClicar(B_Exclui_Objeto_Empenho, [this] { B_Exclui_Objeto_EmpenhoClick(); });
     aoClicar(btnAssistente, [this] { btnAssistenteClick(); });
+    criaMenuDaLista(DBGrid2, B_Adiciona_Objeto_Empenho, B_Exclui_Objeto_Empenho);
 
     auto* modos = new QHBoxLayout;
     for (QRadioButton* r : {RadioButton5, RadioButton1, RadioButton2})
@@ -266,6 +291,7 @@ void TF_Grupo_Detalhe::montaConsumoUnificado(db::DataSource* fonte) {
     aoClicar(SpeedButton5, [this] { SpeedButton5Click(); });
     aoClicar(b_modificaconsumo, [this] { b_modificaconsumoClick(); });
     aoClicar(SpeedButton6, [this] { SpeedButton6Click(); });
+    criaMenuDaLista(cxGrid1, SpeedButton5, SpeedButton6);
 
     auto* modos = new QHBoxLayout;
     for (QRadioButton* r : {RadioButton6, RadioButton3, RadioButton4})

@@ -8,6 +8,7 @@
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
 #include "framework/Gravacao.h"
+#include "framework/Guard.h"
 #include "framework/Janela.h"
 #include "framework/Mensagens.h"
 #include "framework/MensagensVariantes.h"
@@ -430,6 +431,17 @@ void TF_Grupo_Detalhe_Conta::encerraPaineis() {
 void TF_Grupo_Detalhe_Conta::Grava() {
     encerraPaineis();
     TF_DetailGrid2::Grava();
+}
+
+void TF_Grupo_Detalhe_Conta::B_NovoClick() {
+    encerraPaineis();
+    TF_DetailGrid2::B_NovoClick();
+}
+
+// A panel row that cannot be written keeps the dialog open.
+bool TF_Grupo_Detalhe_Conta::FormClose() {
+    if (!guard([this] { encerraPaineis(); })) return false;
+    return TF_DetailGrid2::FormClose();
 }
 
 void TF_Grupo_Detalhe_Conta::ContaExit(int slot) {

@@ -51,6 +51,7 @@ public:
 
     void FormShow() override;
     void Grava() override;
+    void B_NovoClick() override;
     void DBEdit1Exit();
     // Leaving an account number: its description, and a warning (the value
     // stays) for an account that takes no postings.
@@ -61,6 +62,9 @@ public:
     void CategoriaExit(PainelCategoria& p);
     void CategoriaBeforePost(PainelCategoria& p, db::Query& q);
     void CategoriaAfterPost(PainelCategoria& p, db::Query& q);
+
+protected:
+    bool FormClose() override;
 
 private:
     TF_Grupo_Detalhe& grupo_;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSet>
+#include <QTabWidget>
 #include <QToolButton>
 
 using namespace korva;
@@ -672,6 +673,24 @@ TEST_F(Grupo, UnifiedAccountsTakeOneDefaultAndOnlyValidAccounts) {
                   c.gravadas)
             << c.empenho;
     }
+}
+
+TEST_F(Grupo, UnifiedListOpensDisabledAndItsButtonsEnableIt) {
+    adminExec(QStringLiteral("update korva.config_korva set plano_contas_unificado = 1"));
+    bool antes = true, depois = false, abaUnificada = false, abaEmpenhos = true;
+    alteraGrupo(2, 1, [&] {
+        abaUnificada = detalhe().PageControl1->isTabVisible(
+            detalhe().PageControl1->indexOf(detalhe().TabSheet5));
+        abaEmpenhos = detalhe().PageControl1->isTabVisible(
+            detalhe().PageControl1->indexOf(detalhe().TabSheet4));
+        antes = detalhe().cxGrid1->isEnabled();
+        detalhe().b_modificaconsumo->click();
+        depois = detalhe().cxGrid1->isEnabled();
+    });
+    EXPECT_TRUE(abaUnificada);
+    EXPECT_FALSE(abaEmpenhos);
+    EXPECT_FALSE(antes);
+    EXPECT_TRUE(depois);
 }
 
 class Assistente : public test::GrupoTeste {
