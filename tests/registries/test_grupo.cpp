@@ -13,6 +13,7 @@
 #include "registries/U_GrupoAdicionaPermissao.h"
 #include "registries/U_Grupo_Detalhe_Assistente.h"
 #include "registries/U_Grupo_Detalhe_Conta.h"
+#include "registries/U_Grupo_Detalhe_Objeto_Empenho.h"
 #include "registries/U_Grupo_Detalhe_Transferencia.h"
 #include "registries/U_Grupo_Detalhe_Usuario.h"
 #include "support/JanelasMarca.h"
@@ -693,6 +694,36 @@ TEST_F(Grupo, UnifiedListOpensDisabledAndItsButtonsEnableIt) {
     EXPECT_TRUE(depois);
 }
 
+// A row without cost object is written by its dialog and deleted again.
+TEST_F(Grupo, CostObjectRowsAreAddedByTheirDialogAndDeleted) {
+    const QString linhas = QStringLiteral(
+        "select count(*) from korva_mat.grupo_objeto_empenho where codigo_familia = 2 "
+        "and codigo_grupo = 1 and codigo_empenho = 100 and codigo_objeto_custo is null");
+    for (bool exclui : {false, true}) {
+        EscopoRespondedor r([&](Mensagem& m) {
+            if (m.janela == &detalhe()) {
+                if (exclui)
+                    detalhe().B_Exclui_Objeto_Empenho->click();
+                else
+                    detalhe().B_Adiciona_Objeto_Empenho->click();
+                return QMB::Cancel;
+            }
+            if (m.janela == detalhe().F_Grupo_Detalhe_Objeto_Empenho) {
+                auto& d = *detalhe().F_Grupo_Detalhe_Objeto_Empenho;
+                digita(d.DBEdit2, QStringLiteral("100"));
+                d.B_Grava->click();
+                return QMB::Cancel;
+            }
+            return QMB::Yes;
+        });
+        q().fetchAll();
+        ASSERT_TRUE(
+            q().locate({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {2, 1}));
+        lista().B_Altera->click();
+        EXPECT_EQ(conta(linhas), exclui ? 0 : 1);
+    }
+}
+
 class Assistente : public test::GrupoTeste {
 protected:
     void SetUp() override {
@@ -828,6 +859,23 @@ TEST_F(Permissao, TypedUserMarksTheGroupsItHoldsAndFiltersNarrowTheList) {
     EXPECT_EQ(lista(), (QStringList{"1/9*"}));
     dialogo->RDTodosAtivos->click();
     EXPECT_EQ(lista().size(), 13);
+}
+
+TEST_F(Permissao, RightsStartAsDefaultsAndTodosSpreadsOnlyTheUsersClick) {
+    const QList<QCheckBox*> direitos = {
+        dialogo->CBoxAutReq,  dialogo->CBoxRequisitar, dialogo->CBoxPermiteCompraDireta,
+        dialogo->CBoxConfCom, dialogo->CBoxManut,      dialogo->CBoxSolicitaCompra};
+    const auto estados = [&] {
+        QString s = dialogo->CBoxTodos->isChecked() ? QStringLiteral("T") : QStringLiteral("-");
+        for (QCheckBox* c : direitos)
+            s += c->isChecked() ? u'1' : u'0';
+        return s;
+    };
+    EXPECT_EQ(estados(), QStringLiteral("-011011"));
+    dialogo->CBoxTodos->click();
+    EXPECT_EQ(estados(), QStringLiteral("T111111"));
+    dialogo->CBoxManut->click();
+    EXPECT_EQ(estados(), QStringLiteral("-111101"));
 }
 
 TEST_F(Permissao, SelectAllThenConfirmGrantsTheChosenRightsOnEveryListedGroup) {
