@@ -7,6 +7,7 @@
 
 class QFormLayout;
 class QGroupBox;
+class QLabel;
 class QTabWidget;
 class QToolButton;
 
@@ -15,6 +16,7 @@ class DataSource;
 }
 
 namespace korva::ui {
+class CampoPesquisa;
 class DBCalcEdit;
 class DBCheckBox;
 class DBComboBox;
@@ -22,11 +24,14 @@ class DBEdit;
 class DBMemo;
 class DBRadioGroup;
 class DBText;
+class DBGrid;
+class SubLista;
 } // namespace korva::ui
 
 namespace korva::material {
 
 class TF_Material;
+class TF_Material_Detalhe_Conversao_Unidade;
 struct EstadoItem;
 
 // The record window of one item: its fields are bound to the list's current
@@ -46,15 +51,25 @@ public:
     ui::DBEdit* DBEdit5;
     QToolButton* b_familia;
     QToolButton* b_grupo;
-    QToolButton* b_cad_grupo; // opens the group registry
     ui::DBRadioGroup* AdrockDBRadioGroup1;
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1; // Geral
     QWidget* TabSheet3; // Estoque
+    QWidget* TabSheet5; // Compra
+    QWidget* TabSheet4; // Produtos
+    QWidget* TabSheet8; // Observação
+    QWidget* TabSheet7; // Faturamento
     QWidget* TabSheet9; // EFD
+    QWidget* tabHistorico;
+    QWidget* TS_Bloqueio;
+    QWidget* TabSheetEtiqueta;
 
-    // "Geral".
+    // "Geral": the upper panel changes its height by kind.
+    QWidget* PanelGeral;
+    ui::DBCheckBox* DBCheckLoteValidade;
+    ui::DBCheckBox* DBCheckDestacaIpi;
+    ui::DBGrid* DBGridUnidadeEquivalente;
     ui::DBEdit* DBEdit3;
     QToolButton* b_identificacao;
     ui::DBEdit* DBEdit15;
@@ -71,9 +86,21 @@ public:
     QToolButton* b_layout_exp;
     ui::DBEdit* DBEdit14;
     ui::DBComboBox* DBComboPadraoBarra;
+    QWidget* LinhaCodigoBarra;
+    QWidget* LinhaClassificacaoFiscal;
+    QWidget* LinhaTipoEtiqueta;
     ui::DBMemo* DBMemoObservacao;
 
     // "Estoque".
+    ui::DBCalcEdit* DBEditDurabilidade;
+    ui::DBRadioGroup* DBRadioGroupValidacao;
+    ui::DBEdit* edtGrupoSeparacao;
+    QToolButton* b_GrupoSeparacao;
+    ui::DBText* DBTextUltimaEntrada;
+    ui::DBText* DBTextUltimaSaida;
+    ui::DBText* DBTextEstoqueAtual;
+    ui::DBGrid* DBGridEstoque;
+    ui::DBGrid* DBGridEnderecamento;
     ui::DBEdit* DBEdit13;
     QToolButton* b_almoxarifado;
     ui::DBEdit* DBEdit37;
@@ -83,24 +110,96 @@ public:
     ui::DBCalcEdit* DBEditCustoMercado;
     QGroupBox* GroupBoxTransferencia;
 
+    // "Compra".
+    ui::DBRadioGroup* DBRadioGroupFormaCompra;
+    ui::DBCalcEdit* DBEditLeadTime;
+    ui::DBCalcEdit* DBEditLoteEconomico;
+    ui::SubLista* SL_Conversao_Unidade;
+    ui::DBGrid* DBGridFornecedor;
+
+    // "Produtos" and "Observação".
+    ui::SubLista* SL_Produto;
+    QToolButton* B_TabelaPrecos;
+    ui::SubLista* SL_Cota_Produto;
+    ui::SubLista* SL_Observacao;
+
+    // "Faturamento".
+    ui::DBCheckBox* DBCheckFaturamento;
+    ui::DBEdit* DBEdit35; // product line
+    QToolButton* b_linha;
+    ui::DBEdit* DBEdit39; // product ICMS group
+    QToolButton* SpeedButton8;
+    QToolButton* SpeedButton7; // "Gerar Produto" / "Atualizar Produto"
+    QGroupBox* GroupBoxServicos;
+    ui::DBComboBox* DBComboBox1;
+    ui::DBComboBox* DBComboBox2;
+    ui::DBEdit* DBEdit2; // activity code
+    QToolButton* B_Atividade;
+
     // "EFD".
     ui::DBEdit* DBEdit25;
     QToolButton* SpeedButton10;
+    ui::DBEdit* DBEdit40;
+    QToolButton* SpeedButton11;
+    ui::DBEdit* DBEdit41;
+    QToolButton* SpeedButton12;
     ui::DBEdit* DBEditANP;
+    ui::DBCalcEdit* DBEditPercentualGN;
+    ui::DBEdit* DBEditDescricaoANP;
     ui::DBCheckBox* DBCheckPapelImune;
     ui::DBEdit* DBEditRecopi;
 
+    db::Query* Q_Conversao_Unidade;
+    db::DataSource* DS_Conversao_Unidade;
+    db::Query* Q_Fornecimento;
+    db::DataSource* DS_Fornecimento;
     db::Query* Q_Produto;
+    db::DataSource* DS_Produto;
+    db::Query* Q_AlteraProdutos;
+    db::Query* Q_Cota_Produto;
+    db::DataSource* DS_Cota_Produto;
     db::Query* Q_Enderecamento;
+    db::DataSource* DS_Enderecamento;
+    db::Query* Q_Estoque;
+    db::DataSource* DS_Estoque;
+    db::Query* Q_Unidade_Equivalente;
+    db::DataSource* DS_Unidade_Equivalente;
+    db::Query* Q_Observacao_Material;
+    db::DataSource* DS_Observacao_Material;
+    db::Query* Q_Bloqueio;
+    db::DataSource* DS_Bloqueio;
+    db::Query* Q_Informativo;
+    db::DataSource* DS_Informativo;
     db::Query* Q_ValidaVigencia;
 
     // The item's products and storage rows, read again for `material`.
     db::Query& abreProdutos(const QVariant& material);
     db::Query& abreEnderecamento(const QVariant& material);
+    db::Query& abreConversoes(const QVariant& material);
+    db::Query& abreFornecedores(const QVariant& material);
 
+    TF_Material_Detalhe_Conversao_Unidade* F_Material_Detalhe_Conversao_Unidade = nullptr;
+
+    void FormCreate() override;
     void FormShow() override;
+    void B_NovoClick() override;
+    void PageControl1Change();
+    // Which pages and fields an item of the kind has; `clique`: the type was
+    // clicked (the direct-application box follows it).
+    void aplicaLayoutDoTipo(bool clique = false);
+
+    // The item's save that the conversion commands and the "Compra" page run
+    // first: the check of the default unit waits for the conversions.
+    void gravaSemUnidadePadrao();
 
     EstadoItem& Estado;
+    // 1 while the item is saved as the first step of a conversion command.
+    int Tag = 0;
+    // The warehouse where the product's stock check found active labels.
+    double cod_almoxarifado = 0;
+
+    // The warehouse of the product's first active label in stock; null: none.
+    QVariant almoxarifadoComEtiquetaAtiva(const QVariant& sequencialProduto);
 
 protected:
     bool FormClose() override;
@@ -109,14 +208,75 @@ private:
     TF_Material& lista_;
     db::UpdateSql upd_Produto_;
     db::UpdateSql upd_Enderecamento_;
+    db::UpdateSql upd_Conversao_Unidade_;
+    QVariant codigoLembrado_;
+    QFormLayout* formGeral_ = nullptr;
+    QFormLayout* formEstoque_ = nullptr;
+    ui::CampoPesquisa* pesquisaUnidade_ = nullptr;
+    ui::CampoPesquisa* pesquisaAlmoxarifado_ = nullptr;
+    ui::CampoPesquisa* pesquisaIdentificacao_ = nullptr;
+    ui::CampoPesquisa* pesquisaMarca_ = nullptr;
+    ui::CampoPesquisa* pesquisaFamilia_ = nullptr;
+    ui::CampoPesquisa* pesquisaGrupo_ = nullptr;
 
     void montaCabecalho(db::DataSource* fonte);
     void montaGeral(db::DataSource* fonte);
     void montaEstoque(db::DataSource* fonte);
+    void montaCompra(db::DataSource* fonte);
+    void montaProdutos();
+    void montaObservacao();
+    void montaFaturamento(db::DataSource* fonte);
+    void montaHistoricos();
     void montaEfd(db::DataSource* fonte);
     void montaConsultas();
+    void montaConversoes(db::Database& database);
+    void ligaConversoes();
+    QVariant codigoMaterial() const;
+
+    // The product dataset and its rules.
+    void montaProduto(db::Database& database);
+    static void formataProduto(db::Query& q);
+    void Q_ProdutoAfterInsert(db::Query& q);
+    void Q_ProdutoBeforePost(db::Query& q);
+    void Q_ProdutoAfterPost(db::Query& q);
+    void proximoCodigoLivre(db::Query& q);
+    void validaProdutoDoItemProduto(db::Query& q, bool novo);
+    void validaFilhasDoProduto(db::Query& q, bool novo);
+    void validaComposicao(db::Query& q);
+    void validaCamaraEEndereco(db::Query& q);
+    void propagaProdutoPrincipal(db::Query& q);
+
+    // Rules of the conversion list.
+    void Q_Conversao_UnidadeAfterInsert(db::Query& q);
+    void Q_Conversao_UnidadeBeforePost(db::Query& q);
+
+    // What the save does after the item row is written (the commit hook).
+    void gravacaoConfirmada(bool exclusao);
+    void criaFornecedoresDoGrupo();
+    void verificaUnidadePadrao();
+    void enviaWebhook();
     void ligaPesquisas();
-    void aplicaLayoutDoTipo();
+    void ligaPesquisasDoProduto();
+    void ligaRegrasDosCampos();
+    void abreListasDoItem();
+    void montaConsultasDoItem(db::Database& database);
+
+    // Field rules.
+    void DBEdit1Exit();
+    void DBEdit4Exit(QObject* sender);
+    void DBEdit5Exit(QObject* sender);
+    void DBEdit14Exit();
+    void aplicaRegraAnp(bool focaDescricao);
+    void aplicaRegraPapelImune();
+    void aplicaPadroesDaFamilia();
+    void habilitaFaturamento();
+
+    // Products of the item.
+    bool temProduto() const;
+    QString tipoMaterial() const;
+    bool cotaDoProdutoPrincipal();
+    // Closing a product-kind item: false keeps the window open.
+    bool podeFecharProduto();
 };
 
 } // namespace korva::material

@@ -333,7 +333,9 @@ TEST_F(Regras, ABilledMaterialPassesItsBarcodeAndClassificationToItsProducts) {
         "update korva_mat.material set habilita_faturamento = 1 where codigo_material = 1013"));
     adminExec(QStringLiteral(
         "insert into korva_ven.produto (sequencial_produto, codigo_produto, codigo_material, "
-        "descricao) values (901, '1013', 1013, 'CADERNO'), (902, '1013-2', 1013, 'CADERNO CX')"));
+        "descricao, especie_volume, sequencial_grupo_icms, sequencial_linha, forma_movimentacao) "
+        "values (901, '1013', 1013, 'CADERNO', 'CAIXA', 1, 3, 'C'), "
+        "(902, '1013-2', 1013, 'CADERNO CX', 'CAIXA', 1, 3, 'C')"));
     lista().MudaQueries();
     ui::EscopoRespondedor r(ok());
     editaItem(1013);
@@ -363,7 +365,7 @@ TEST_F(Regras, ABilledMaterialPassesItsBarcodeAndClassificationToItsProducts) {
 
 // The table requires what the rules assume: a new item without family is
 // refused with the suite's message when it is written. "Novo" then starts no
-// other row, and closing the window (no question for a material) leaves no
+// other row, and closing the window (its unsaved-changes question answered No) leaves no
 // row of it in the list.
 TEST_F(Regras, ItemWithoutFamilyIsRefusedAndLeavesNoRowBehind) {
     const QList<int> antes = codigos();
