@@ -20,6 +20,7 @@
 #include "integration/DisparoWebhook.h"
 #include "integration/WebhooksApiProdutos.h"
 #include "module/U_Funcoes.h"
+#include "registries/U_Grupo.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -363,9 +364,18 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
     form->addRow(QStringLiteral("Família"),
                  linhaCodigo(Panel1, DBEdit4, b_familia, descricao(Panel1, fonte, "FAMILIA"),
                              botaoCadastro(Panel1, "B_CadFamilia")));
-    form->addRow(QStringLiteral("Grupo"),
-                 linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO"),
-                             botaoCadastro(Panel1, "B_CadGrupo")));
+    // The group registry opens modally over the item.
+    QToolButton* cadastroGrupo = botaoCadastro(Panel1, "B_CadGrupo");
+    cadastroGrupo->setEnabled(true);
+    aoClicar(cadastroGrupo, [this] {
+        DBEdit5->setFocus();
+        std::unique_ptr<registries::TF_Grupo> grupos(
+            cria<registries::TF_Grupo>(*lista_.Q_Material->database(), this));
+        grupos->executa();
+    });
+    form->addRow(
+        QStringLiteral("Grupo"),
+        linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO"), cadastroGrupo));
     auto* l = new QHBoxLayout(Panel1);
     l->addLayout(form, 1);
     l->addWidget(AdrockDBRadioGroup1);
