@@ -194,7 +194,7 @@ private:
     void montaConsumo(db::DataSource* fonte);
     void montaConsumoUnificado(db::DataSource* fonte);
     bool modoEmpenhoEscolhido(int modo);
-    bool modoUnificadoEscolhido(int modo);
+    bool modoUnificadoEscolhido(int modo, int anterior);
     void aplicaModoEmpenho(int modo);
     void aplicaModoUnificado(int modo);
     bool temObjetosEmpenho();

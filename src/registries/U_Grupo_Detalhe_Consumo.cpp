@@ -260,7 +260,9 @@ void TF_Grupo_Detalhe::montaConsumoUnificado(db::DataSource* fonte) {
     RadioButton4 = criaRadio(TabSheet5, "RadioButton4", QStringLiteral("Diversos"));
     modoUnificado_ = new SeletorRadio({RadioButton6, RadioButton3, RadioButton4}, this);
     modoUnificado_->seleciona(Unica);
-    modoUnificado_->AoMudar = [this](int novo, int) { return modoUnificadoEscolhido(novo); };
+    modoUnificado_->AoMudar = [this](int novo, int anterior) {
+        return modoUnificadoEscolhido(novo, anterior);
+    };
     DBEdit10 = criaControle<DBEdit>(TabSheet5, "DBEdit10", fonte, QStringLiteral("CODIGO_EMPENHO"));
     SpeedButton4 = criaBotaoPesquisa(TabSheet5, "SpeedButton4");
     cxGrid1 = new DBGrid(TabSheet5, QStringLiteral("cxGrid1"));
@@ -381,7 +383,19 @@ bool TF_Grupo_Detalhe::modoEmpenhoEscolhido(int modo) {
     return true;
 }
 
-bool TF_Grupo_Detalhe::modoUnificadoEscolhido(int modo) {
+bool TF_Grupo_Detalhe::modoUnificadoEscolhido(int modo, int anterior) {
+    // Leaving "Todas as Contas" lands on the single account, whichever
+    // button was clicked.
+    if (anterior == Todas && modo != Todas) {
+        modoUnificado_->seleciona(Unica);
+        aplicaModoUnificado(Unica);
+        db::Query& q = *lista_.Q_Grupo;
+        if (editando(q)) {
+            q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).clear();
+            q.fieldByName(QStringLiteral("DESCRICAO")).clear();
+        }
+        return true;
+    }
     if (modo == Unica && temObjetosEmpenho()) {
         advertencia(QStringLiteral("Existe Empenho(s) cadastrados.\rProcessamento cancelado !"));
         modoUnificado_->seleciona(Diversos);

@@ -632,6 +632,35 @@ TEST_F(Grupo, SingleEmpenhoIsRefusedWhileRowsExistAndAllAccountsClearsTheCode) {
               QStringLiteral("1"));
 }
 
+// On the unified tab, leaving "Todas as Contas" by either button lands on the
+// single account, with the flag off.
+TEST_F(Grupo, LeavingAllAccountsOnTheUnifiedTabLandsOnTheSingleAccount) {
+    adminExec(QStringLiteral("update korva.config_korva set plano_contas_unificado = 1"));
+    adminExec(
+        QStringLiteral("update korva_mat.grupo set permite_todas_contas_consumo = 1, "
+                       "codigo_empenho = null where codigo_familia = 2 and codigo_grupo = 2"));
+    q().close(); // read the group as changed
+    q().open();
+    for (QRadioButton* registries::TF_Grupo_Detalhe::*clicado :
+         {&registries::TF_Grupo_Detalhe::RadioButton3,
+          &registries::TF_Grupo_Detalhe::RadioButton4}) {
+        bool unica = false, diversos = true, codigoHabilitado = false;
+        QVariant flag;
+        alteraGrupo(2, 2, [&] {
+            ASSERT_TRUE(detalhe().RadioButton6->isChecked());
+            (detalhe().*clicado)->click();
+            unica = detalhe().RadioButton3->isChecked();
+            diversos = detalhe().RadioButton4->isChecked();
+            codigoHabilitado = detalhe().SpeedButton4->isEnabled();
+            flag = q().fieldByName(QStringLiteral("PERMITE_TODAS_CONTAS_CONSUMO")).value();
+        });
+        EXPECT_TRUE(unica);
+        EXPECT_FALSE(diversos);
+        EXPECT_TRUE(codigoHabilitado);
+        EXPECT_EQ(flag.toInt(), 0);
+    }
+}
+
 TEST_F(Grupo, UnifiedAccountsTakeOneDefaultAndOnlyValidAccounts) {
     adminExec(QStringLiteral("update korva.config_korva set plano_contas_unificado = 1"));
     adminExec(QStringLiteral("insert into korva_mat.grupo_objeto_empenho (id_grupo_objeto_empenho, "
