@@ -622,14 +622,25 @@ void TF_Grupo_Detalhe::ExcluiFornecedorClick() {
 
 // ---- transfers ----------------------------------------------------------------------------
 
+// A transfer is written at once, so a group not yet on the server is saved
+// first (its transfers need it there); an existing one is only posted.
+void TF_Grupo_Detalhe::preparaGrupoParaTransferencia() {
+    db::Query& grupo = *lista_.Q_Grupo;
+    if (grupo.state() == db::DataSetState::Insert ||
+        grupo.updateStatus() == db::UpdateStatus::Inserted)
+        gravaPaiPrimeiro(*this, true);
+    else
+        postaPaiPrimeiro(grupo);
+}
+
 void TF_Grupo_Detalhe::AdicionaTransferenciaClick() {
-    postaPaiPrimeiro(*lista_.Q_Grupo);
+    preparaGrupoParaTransferencia();
     adicionaSubRegistro(*F_Grupo_Detalhe_Transferencia, *Q_Transferencia,
                         {QStringLiteral("ID_GRUPO_PARAMETRO_TRAN")});
 }
 
 void TF_Grupo_Detalhe::ModificaTransferenciaClick() {
-    postaPaiPrimeiro(*lista_.Q_Grupo);
+    preparaGrupoParaTransferencia();
     modificaSubRegistro(*F_Grupo_Detalhe_Transferencia, *Q_Transferencia,
                         {QStringLiteral("ID_GRUPO_PARAMETRO_TRAN")});
 }

@@ -132,6 +132,7 @@ public:
     void AdicionaFornecedorClick();
     void ExcluiFornecedorClick();
     // Transfers: the group row is posted (not written) first.
+    void preparaGrupoParaTransferencia();
     void AdicionaTransferenciaClick();
     void ModificaTransferenciaClick();
     void ExcluiTransferenciaClick();

@@ -311,6 +311,40 @@ TEST_F(Grupo, InactiveCarrierIsRefusedAndNothingIsWritten) {
     }
 }
 
+// A new group's transfer is written at once: the group is saved first, so
+// the transfer has its group on the server.
+TEST_F(Grupo, TransferAddedToANewGroupSavesTheGroupFirst) {
+    adminExec(QStringLiteral("insert into korva_mat.familia (codigo_familia, nome) "
+                             "values (90, 'FERRAMENTAS')"));
+    QStringList vistos;
+    EscopoRespondedor r([&](Mensagem& m) {
+        if (m.janela == &detalhe()) {
+            digita(detalhe().DBEdit1, QStringLiteral("90"));
+            digita(detalhe().DBEdit3, QStringLiteral("chaves"));
+            detalhe().ListaTransferencia->B_Adiciona->click();
+            return QMB::Cancel;
+        }
+        if (m.janela == detalhe().F_Grupo_Detalhe_Transferencia) {
+            auto& t = *detalhe().F_Grupo_Detalhe_Transferencia;
+            digita(t.DBEdit1, QStringLiteral("1"));
+            digita(t.DBEdit2, QStringLiteral("1"));
+            digita(t.DBEdit3, QStringLiteral("1"));
+            t.B_Grava->click();
+            return QMB::Cancel;
+        }
+        vistos << m.texto;
+        return QMB::No;
+    });
+    lista().B_Novo->click();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo "
+                                   "where codigo_familia = 90")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_parametro_transferencia "
+                                   "where codigo_familia = 90")),
+              1)
+        << vistos.join(u'\n').toStdString();
+}
+
 // A user the server refuses the delete to (administrators are never refused).
 TEST_F(Grupo, FailingSupplierDeleteShowsTheErrorAndKeepsTheLink) {
     criaUsuarioComum();
