@@ -10,6 +10,7 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,26 @@ TEST_F(Gtin, NovaLinhaPropoeABarraPrincipalSalvoSeJaRegistradaNaEmpresa) {
         g("CODIGO_EMPRESA").setValue(2);
     });
     EXPECT_EQ(proposta, QStringLiteral("OUTRO"));
+}
+
+// The code box takes only digits unless the standard is internal use.
+TEST_F(Gtin, CodigoSoAceitaDigitosForaDoUsoInterno) {
+    QString gtin13, usoInterno;
+    resposta = QMB::No;
+    novaLinha([&] {
+        g("PADRAO").setValue(QStringLiteral("13"));
+        janela->DBEdit3->setFocus();
+        janela->DBEdit3->clear();
+        QTest::keyClicks(janela->DBEdit3, QStringLiteral("59a0-1 2"));
+        QTest::keyClick(janela->DBEdit3, Qt::Key_Backspace);
+        gtin13 = janela->DBEdit3->text();
+        g("PADRAO").setValue(QStringLiteral("UI"));
+        janela->DBEdit3->clear();
+        QTest::keyClicks(janela->DBEdit3, QStringLiteral("59a0-1"));
+        usoInterno = janela->DBEdit3->text();
+    });
+    EXPECT_EQ(gtin13, QStringLiteral("5901"));
+    EXPECT_EQ(usoInterno, QStringLiteral("59a0-1"));
 }
 
 // A wrong check digit is asked about: No keeps the row in edit, Yes saves.
