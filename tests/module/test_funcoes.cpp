@@ -230,8 +230,9 @@ TEST_F(Funcoes, ClausulaInColumnByValueType) {
 
 TEST_F(Funcoes, AbreConsultaHandsTheOpenQueryToTheCaller) {
     std::unique_ptr<db::Query> consulta;
-    db::Query& q =
-        AbreConsulta(*db, consulta, "SELECT codigo_empresa FROM korva_fis.empresa ORDER BY 1");
+    db::Query& q = AbreConsulta(
+        *db, consulta,
+        "SELECT codigo_empresa FROM korva_fis.empresa WHERE codigo_empresa <= 2 ORDER BY 1");
     ASSERT_EQ(consulta.get(), &q);
     EXPECT_TRUE(q.active());
     EXPECT_EQ(q.sql().size(), 1);
