@@ -115,7 +115,9 @@ TEST_P(PorPadrao, ComprimentoDepoisDigitos) {
         EXPECT_FALSE(emEdicao);
         EXPECT_EQ(linhasDaEmpresa2(), antes + 1);
     }
-    if (c.mensagem) EXPECT_EQ(linhasDaEmpresa2(), antes);
+    if (c.mensagem) {
+        EXPECT_EQ(linhasDaEmpresa2(), antes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
