@@ -9,6 +9,7 @@
 #include "db/Leituras.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -177,6 +178,30 @@ QToolButton* criaBotaoPesquisa(QWidget* pai, const char* nome) {
     botao->setFocusPolicy(Qt::NoFocus);
     botao->setAutoRaise(true);
     return botao;
+}
+
+QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QAbstractButton* botao, QWidget* descricao,
+                     QAbstractButton* cadastro) {
+    auto* linha = new QWidget(pai);
+    auto* l = new QHBoxLayout(linha);
+    l->setContentsMargins(0, 0, 0, 0);
+    edit->setMaximumWidth(110);
+    l->addWidget(edit);
+    if (botao) l->addWidget(botao);
+    if (descricao)
+        l->addWidget(descricao, 1);
+    else
+        l->addStretch(1);
+    if (cadastro) l->addWidget(cadastro);
+    return linha;
+}
+
+QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QAbstractButton* botao, db::DataSource* fonte,
+                     const QString& campoDescricao) {
+    auto* descricao = new DBText(pai);
+    descricao->setDataSource(fonte);
+    descricao->setDataField(campoDescricao);
+    return linhaCodigo(pai, edit, botao, descricao);
 }
 
 } // namespace korva::ui

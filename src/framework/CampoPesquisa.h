@@ -16,6 +16,7 @@ class QAbstractButton;
 class QToolButton;
 
 namespace korva::db {
+class DataSource;
 class Field;
 class Query;
 } // namespace korva::db
@@ -132,5 +133,14 @@ private:
 // flat and never taking the focus, so the edit's exit rule does not run on
 // the click.
 QToolButton* criaBotaoPesquisa(QWidget* pai, const char* nome);
+
+// A code edit and its search button in one row, followed by the code's
+// description (stretching; without one, empty space) and, when given, the
+// registry's cadastre button.
+QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QAbstractButton* botao,
+                     QWidget* descricao = nullptr, QAbstractButton* cadastro = nullptr);
+// The same with the description read from a field of `fonte`.
+QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QAbstractButton* botao, db::DataSource* fonte,
+                     const QString& campoDescricao);
 
 } // namespace korva::ui

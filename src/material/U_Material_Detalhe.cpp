@@ -129,24 +129,6 @@ const char* const SqlValidaVigencia =
   FROM KORVA_FIS.CLASSIFICACAO_FISCAL CF
   WHERE ID_CLASSIFICACAO_FISCAL = :ID_CLASSIFICACAO_FISCAL)";
 
-// A code edit with its search button, the description and the registry's
-// cadastre button beside it.
-QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, QWidget* descricao = nullptr,
-                     QToolButton* cadastro = nullptr) {
-    auto* linha = new QWidget(pai);
-    auto* l = new QHBoxLayout(linha);
-    l->setContentsMargins(0, 0, 0, 0);
-    edit->setMaximumWidth(110);
-    l->addWidget(edit);
-    l->addWidget(botao);
-    if (descricao)
-        l->addWidget(descricao, 1);
-    else
-        l->addStretch(1);
-    if (cadastro) l->addWidget(cadastro);
-    return linha;
-}
-
 // The registries' windows come with their own issues: until then the
 // buttons stay disabled.
 QToolButton* botaoCadastro(QWidget* pai, const char* nome) {

@@ -89,20 +89,6 @@ const char* const ColunasDireitos[] = {"AUTORIZA_REQUISICAO", "CONFIRMA_COMPRA",
                                        "REQUISITAR",          "MANUTENCAO",
                                        "SOLICITA_COMPRA",     "PERMITE_COMPRA_DIRETA"};
 
-QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, QWidget* descricao) {
-    auto* linha = new QWidget(pai);
-    auto* l = new QHBoxLayout(linha);
-    l->setContentsMargins(0, 0, 0, 0);
-    edit->setMaximumWidth(110);
-    l->addWidget(edit);
-    if (botao) l->addWidget(botao);
-    if (descricao)
-        l->addWidget(descricao, 1);
-    else
-        l->addStretch(1);
-    return linha;
-}
-
 DBText* descricao(QWidget* pai, db::DataSource* fonte, const char* campo) {
     auto* t = new DBText(pai);
     t->setDataSource(fonte);

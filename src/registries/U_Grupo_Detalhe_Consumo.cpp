@@ -108,21 +108,6 @@ void criaMenuDaLista(DBGrid* grade, QToolButton* adiciona, QToolButton* exclui) 
         [grade, menu](const QPoint& p) { menu->popup(grade->viewport()->mapToGlobal(p)); });
 }
 
-QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, db::DataSource* fonte,
-                     const char* campoDescricao) {
-    auto* linha = new QWidget(pai);
-    auto* l = new QHBoxLayout(linha);
-    l->setContentsMargins(0, 0, 0, 0);
-    edit->setMaximumWidth(110);
-    auto* descricao = new DBText(linha);
-    descricao->setDataSource(fonte);
-    descricao->setDataField(QString::fromLatin1(campoDescricao));
-    l->addWidget(edit);
-    l->addWidget(botao);
-    l->addWidget(descricao, 1);
-    return linha;
-}
-
 } // namespace
 
 // ---- queries ------------------------------------------------------------------------------
@@ -225,7 +210,8 @@ void TF_Grupo_Detalhe::montaConsumo(db::DataSource* fonte) {
     auto* modos = new QHBoxLayout;
     for (QRadioButton* r : {RadioButton5, RadioButton1, RadioButton2})
         modos->addWidget(r);
-    modos->addWidget(linhaCodigo(TabSheet4, DBEdit6, B_Empenho, fonte, "DESCRICAO"), 1);
+    modos->addWidget(linhaCodigo(TabSheet4, DBEdit6, B_Empenho, fonte, QStringLiteral("DESCRICAO")),
+                     1);
     auto* botoes = new QVBoxLayout;
     for (QToolButton* b : {B_Adiciona_Objeto_Empenho, B_Exclui_Objeto_Empenho, btnAssistente})
         botoes->addWidget(b);
@@ -298,7 +284,8 @@ void TF_Grupo_Detalhe::montaConsumoUnificado(db::DataSource* fonte) {
     auto* modos = new QHBoxLayout;
     for (QRadioButton* r : {RadioButton6, RadioButton3, RadioButton4})
         modos->addWidget(r);
-    modos->addWidget(linhaCodigo(TabSheet5, DBEdit10, SpeedButton4, fonte, "DESCRICAO"), 1);
+    modos->addWidget(
+        linhaCodigo(TabSheet5, DBEdit10, SpeedButton4, fonte, QStringLiteral("DESCRICAO")), 1);
     auto* botoes = new QVBoxLayout;
     for (QToolButton* b : {SpeedButton5, b_modificaconsumo, SpeedButton6})
         botoes->addWidget(b);

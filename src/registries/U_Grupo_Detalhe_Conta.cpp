@@ -73,21 +73,6 @@ const QStringList Caixas = {QStringLiteral("Estoque"),
                             QStringLiteral("Ordem Produção"),
                             QStringLiteral("Ajuste Recepção Física (Saída)")};
 
-QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, db::DataSource* fonte,
-                     const QString& campoDescricao) {
-    auto* linha = new QWidget(pai);
-    auto* l = new QHBoxLayout(linha);
-    l->setContentsMargins(0, 0, 0, 0);
-    edit->setMaximumWidth(110);
-    auto* descricao = new DBText(linha);
-    descricao->setDataSource(fonte);
-    descricao->setDataField(campoDescricao);
-    l->addWidget(edit);
-    l->addWidget(botao);
-    l->addWidget(descricao, 1);
-    return linha;
-}
-
 } // namespace
 
 TF_Grupo_Detalhe_Conta::TF_Grupo_Detalhe_Conta(TF_Grupo_Detalhe& grupo)

@@ -14,21 +14,6 @@ using namespace korva::ui;
 
 namespace {
 
-QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, db::DataSource* fonte,
-                     const char* campoDescricao) {
-    auto* linha = new QWidget(pai);
-    auto* l = new QHBoxLayout(linha);
-    l->setContentsMargins(0, 0, 0, 0);
-    edit->setMaximumWidth(110);
-    auto* descricao = new DBText(linha);
-    descricao->setDataSource(fonte);
-    descricao->setDataField(QString::fromLatin1(campoDescricao));
-    l->addWidget(edit);
-    l->addWidget(botao);
-    l->addWidget(descricao, 1);
-    return linha;
-}
-
 BuscaPesquisa segunda(const char* sql) {
     return BuscaPesquisa{.dialogo = DialogoPesquisa::Global2,
                          .sql = QString::fromUtf8(sql),
@@ -49,9 +34,9 @@ TF_Grupo_Detalhe_Objeto_Empenho::TF_Grupo_Detalhe_Objeto_Empenho(TF_Grupo_Detalh
     B_Empenho = criaBotaoPesquisa(Corpo, "B_Empenho");
     auto* form = new QFormLayout(Corpo);
     form->addRow(QStringLiteral("Objeto de Custo"),
-                 linhaCodigo(Corpo, DBEdit1, b_Objeto_Custo, fonte, "DESCRICAO"));
-    form->addRow(QStringLiteral("Empenho"),
-                 linhaCodigo(Corpo, DBEdit2, B_Empenho, fonte, "DESCRICAO_EMPENHO"));
+                 linhaCodigo(Corpo, DBEdit1, b_Objeto_Custo, fonte, QStringLiteral("DESCRICAO")));
+    form->addRow(QStringLiteral("Empenho"), linhaCodigo(Corpo, DBEdit2, B_Empenho, fonte,
+                                                        QStringLiteral("DESCRICAO_EMPENHO")));
     new CampoPesquisa(DBEdit1, b_Objeto_Custo,
                       segunda("SELECT /*PRG # 1672*/ CODIGO_OBJETO_CUSTO \"Código\", DESCRICAO "
                               "\"Descrição\" FROM KORVA_GER.OBJETO_CUSTO"),

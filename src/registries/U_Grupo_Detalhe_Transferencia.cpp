@@ -12,24 +12,7 @@ namespace korva::registries {
 
 using namespace korva::ui;
 
-namespace {
-
-QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QToolButton* botao, db::DataSource* fonte,
-                     const char* campoDescricao) {
-    auto* linha = new QWidget(pai);
-    auto* l = new QHBoxLayout(linha);
-    l->setContentsMargins(0, 0, 0, 0);
-    edit->setMaximumWidth(110);
-    auto* descricao = new DBText(linha);
-    descricao->setDataSource(fonte);
-    descricao->setDataField(QString::fromLatin1(campoDescricao));
-    l->addWidget(edit);
-    l->addWidget(botao);
-    l->addWidget(descricao, 1);
-    return linha;
-}
-
-} // namespace
+namespace {} // namespace
 
 TF_Grupo_Detalhe_Transferencia::TF_Grupo_Detalhe_Transferencia(TF_Grupo_Detalhe& grupo)
     : TF_DetailGrid5(&grupo), grupo_(grupo) {
@@ -44,12 +27,13 @@ TF_Grupo_Detalhe_Transferencia::TF_Grupo_Detalhe_Transferencia(TF_Grupo_Detalhe&
         criaControle<DBEdit>(Corpo, "DBEdit3", fonte, QStringLiteral("SEQUENCIAL_TRANSPORTADORA"));
     SpeedButton3 = criaBotaoPesquisa(Corpo, "SpeedButton3");
     auto* form = new QFormLayout(Corpo);
-    form->addRow(QStringLiteral("Empresa"),
-                 linhaCodigo(Corpo, DBEdit1, SpeedButton4, fonte, "DESCRICAO_EMPRESA"));
-    form->addRow(QStringLiteral("Categoria"),
-                 linhaCodigo(Corpo, DBEdit2, SpeedButton2, fonte, "DESCRICAO_CATEGORIA"));
+    form->addRow(QStringLiteral("Empresa"), linhaCodigo(Corpo, DBEdit1, SpeedButton4, fonte,
+                                                        QStringLiteral("DESCRICAO_EMPRESA")));
+    form->addRow(QStringLiteral("Categoria"), linhaCodigo(Corpo, DBEdit2, SpeedButton2, fonte,
+                                                          QStringLiteral("DESCRICAO_CATEGORIA")));
     form->addRow(QStringLiteral("Transportadora"),
-                 linhaCodigo(Corpo, DBEdit3, SpeedButton3, fonte, "DESCRICAO_TRANSPORTADORA"));
+                 linhaCodigo(Corpo, DBEdit3, SpeedButton3, fonte,
+                             QStringLiteral("DESCRICAO_TRANSPORTADORA")));
     ligaPesquisas();
     resize(520, 200);
 }
