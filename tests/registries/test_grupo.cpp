@@ -261,6 +261,31 @@ TEST_F(Grupo, ListShowsOneSituationAndTitlesFollowTheConfiguration) {
               QStringLiteral("Conta Contábil"));
 }
 
+// "Margem" shows for an agribusiness company only; the profit margin only
+// where the point of sale has its company parameters.
+TEST_F(Grupo, MarginPanelsFollowTheLineOfBusinessAndThePointOfSale) {
+    struct {
+        const char* ramo;
+        bool pdv;
+        bool margem;
+        bool margemLucro;
+    } casos[] = {
+        {"AGRI", false, true, false}, {"FRIG", true, false, true}, {"FRIG", false, false, false}};
+    for (const auto& c : casos) {
+        adminExec(QStringLiteral("update korva_fis.empresa set ramo_atividade = '%1'")
+                      .arg(QString::fromLatin1(c.ramo)));
+        adminExec(QStringLiteral("delete from korva_pdv.parametro_empresa"));
+        if (c.pdv) adminExec(QStringLiteral("insert into korva_pdv.parametro_empresa values (1)"));
+        bool margem = !c.margem, margemLucro = !c.margemLucro;
+        alteraGrupo(2, 1, [&] {
+            margem = detalhe().lblMargem->isVisible();
+            margemLucro = detalhe().pnlMargemLucro->isVisible();
+        });
+        EXPECT_EQ(margem, c.margem) << c.ramo << c.pdv;
+        EXPECT_EQ(margemLucro, c.margemLucro) << c.ramo << c.pdv;
+    }
+}
+
 // ---- suppliers and transfers ------------------------------------------------------------
 
 TEST_F(Grupo, TransferRowsMissingACategoryAreNotListed) {
