@@ -54,7 +54,7 @@ CampoPesquisa::CampoPesquisa(DBEdit* edit, QAbstractButton* botao, BuscaPesquisa
 }
 
 void CampoPesquisa::teclaNoEdit(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier) {
+    if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier && !semF3) {
         e->accept();
         if (f3SoComBotaoHabilitado && !(botao_ && botao_->isEnabled())) return;
         botaoClick();

@@ -106,6 +106,8 @@ public:
     std::optional<ValidacaoPesquisa> validacao;
     // F3 only while the button is enabled (by default F3 searches regardless).
     bool f3SoComBotaoHabilitado = false;
+    // No F3 at all: only the button searches.
+    bool semF3 = false;
 
     // The button's click: focus the edit, open the dialog, and on a result
     // write it into the code field and run the edit's exit rule with the

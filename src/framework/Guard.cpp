@@ -22,6 +22,12 @@ void mostraSemTratador(const std::exception& erro) {
 
 } // namespace
 
+QString textoBrutoDoErro(const std::exception& erro) {
+    if (const auto* e = dynamic_cast<const db::DbError*>(&erro)) return e->rawText();
+    if (const auto* e = dynamic_cast<const db::Error*>(&erro)) return e->message();
+    return QString::fromUtf8(erro.what());
+}
+
 void instalaTratadorErro(TratadorErro tratador) {
     tratadorInstalado() = std::move(tratador);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <exception>
 #include <functional>
 
@@ -19,5 +20,8 @@ bool guard(const std::function<void()>& acao) noexcept;
 
 // Hands one failure to the installed handler, as guard() does.
 void trataErro(const std::exception& erro) noexcept;
+
+// The technical text of a failure: a server error's raw text, else its message.
+QString textoBrutoDoErro(const std::exception& erro);
 
 } // namespace korva::ui

@@ -1,5 +1,6 @@
 #include "Reconexao.h"
 
+#include "Guard.h"
 #include "Mensagens.h"
 #include "db/Database.h"
 #include "db/Errors.h"
@@ -12,11 +13,6 @@ namespace korva::ui {
 namespace {
 
 bool perguntando = false;
-
-QString textoTecnico(const std::exception& erro) {
-    if (const auto* e = dynamic_cast<const db::DbError*>(&erro)) return e->rawText();
-    return QString::fromUtf8(erro.what());
-}
 
 bool querReconectar(const QString& aviso, const QString& tecnico) {
     Mensagem m;
@@ -54,7 +50,7 @@ bool conexaoDaSessaoPerdida(const db::Database& db, const std::exception& erro) 
 Reconexao ofereceReconexao(db::Database& db, const std::exception& erro) {
     if (perguntando) return Reconexao::Cancelada;
     const QScopedValueRollback<bool> emPergunta(perguntando, true);
-    QString tecnico = textoTecnico(erro);
+    QString tecnico = textoBrutoDoErro(erro);
     QString aviso;
     while (querReconectar(aviso, tecnico)) {
         try {
@@ -68,7 +64,7 @@ Reconexao ofereceReconexao(db::Database& db, const std::exception& erro) {
             tecnico = e.rawText();
         } catch (const db::Error& e) {
             aviso = e.message();
-            tecnico = textoTecnico(e);
+            tecnico = textoBrutoDoErro(e);
         }
     }
     return Reconexao::Cancelada;

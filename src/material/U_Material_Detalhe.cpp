@@ -952,7 +952,7 @@ void TF_Material_Detalhe::ligaPesquisas() {
                               QStringLiteral("SUBSTR(DESCRICAO,1,150), ID_CLASSIFICACAO_ITEM_NFE"),
                           .camposDestino = {QStringLiteral("DESC_CLASSIFICACAO"),
                                             QStringLiteral("ID_CLASSIFICACAO_ITEM_NFE")}});
-    new CampoPesquisa(
+    auto* atividade = new CampoPesquisa(
         DBEdit2, B_Atividade,
         BuscaPesquisa{.dialogo = DialogoPesquisa::Global2,
                       .sql = QStringLiteral(
@@ -969,7 +969,7 @@ void TF_Material_Detalhe::ligaPesquisas() {
                           .colunas = QStringLiteral("DESCRICAO, ID_CODIGO_ATIVIDADE"),
                           .camposDestino = {QStringLiteral("DESCRICAO_ATIVIDADE"),
                                             QStringLiteral("ID_CODIGO_ATIVIDADE")}});
-    DBEdit2->OnKeyDown = nullptr; // the activity code has no F3: only its button searches
+    atividade->semF3 = true;
     ligaPesquisasDoProduto();
 }
 

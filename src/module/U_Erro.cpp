@@ -23,12 +23,6 @@
 
 namespace korva::module {
 
-QString textoBrutoDoErro(const std::exception& erro) {
-    if (const auto* e = dynamic_cast<const db::DbError*>(&erro)) return e->rawText();
-    if (const auto* e = dynamic_cast<const db::Error*>(&erro)) return e->message();
-    return QString::fromUtf8(erro.what());
-}
-
 TF_Erro::TF_Erro(db::Database& database, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Image2(new QLabel(this)),
       Memo1(new QPlainTextEdit(this)), SpeedButton1(new QPushButton(QStringLiteral("&OK"), this)),

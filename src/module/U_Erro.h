@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/Guard.h"
+
 #include <QDialog>
 #include <QString>
 #include <exception>
@@ -55,7 +57,6 @@ private:
     db::Database& database_;
 };
 
-// The technical text of a failure: a server error's raw text, else what().
-QString textoBrutoDoErro(const std::exception& erro);
+using ui::textoBrutoDoErro;
 
 } // namespace korva::module
