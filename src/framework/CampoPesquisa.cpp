@@ -180,6 +180,15 @@ QToolButton* criaBotaoPesquisa(QWidget* pai, const char* nome) {
     return botao;
 }
 
+QToolButton* criaBotaoCadastro(QWidget* pai, const char* nome) {
+    auto* botao = new QToolButton(pai);
+    botao->setObjectName(QString::fromLatin1(nome));
+    botao->setText(QStringLiteral("..."));
+    botao->setFocusPolicy(Qt::NoFocus);
+    botao->setEnabled(false);
+    return botao;
+}
+
 QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QAbstractButton* botao, QWidget* descricao,
                      QAbstractButton* cadastro) {
     auto* linha = new QWidget(pai);

@@ -136,6 +136,10 @@ private:
 // the click.
 QToolButton* criaBotaoPesquisa(QWidget* pai, const char* nome);
 
+// The "..." button that opens a code's registry; disabled until the window
+// gives it its action.
+QToolButton* criaBotaoCadastro(QWidget* pai, const char* nome);
+
 // A code edit and its search button in one row, followed by the code's
 // description (stretching; without one, empty space) and, when given, the
 // registry's cadastre button.

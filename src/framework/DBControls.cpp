@@ -299,4 +299,11 @@ void DBText::mostraCampo(db::Field* campo) {
     setText(campo ? campo->displayText() : QString());
 }
 
+DBText* criaTexto(QWidget* pai, db::DataSource* fonte, const char* campo) {
+    auto* t = new DBText(pai);
+    t->setDataSource(fonte);
+    t->setDataField(QString::fromLatin1(campo));
+    return t;
+}
+
 } // namespace korva::ui

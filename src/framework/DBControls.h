@@ -142,4 +142,7 @@ protected:
     bool somenteLeitura() const override { return true; }
 };
 
+// The text that shows a field beside its edit (a code's description).
+DBText* criaTexto(QWidget* pai, db::DataSource* fonte, const char* campo);
+
 } // namespace korva::ui

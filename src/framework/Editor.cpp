@@ -16,12 +16,18 @@ QHash<const db::Query*, QList<EditorDeRegistro*>>& editores() {
     return porDataset;
 }
 
-// The tab widget and index of the page named `nome` inside `janela`.
+// The tab widget and index of the page named `nome` inside `janela`: by its
+// objectName, else by its caption (rules shared by several windows name
+// pages as the user sees them).
 std::pair<QTabWidget*, int> achaPagina(QWidget* janela, const QString& nome) {
     if (!janela) return {nullptr, -1};
-    for (QTabWidget* abas : janela->findChildren<QTabWidget*>())
-        for (int i = 0; i < abas->count(); ++i)
-            if (abas->widget(i)->objectName() == nome) return {abas, i};
+    const auto abas = janela->findChildren<QTabWidget*>();
+    for (QTabWidget* a : abas)
+        for (int i = 0; i < a->count(); ++i)
+            if (a->widget(i)->objectName() == nome) return {a, i};
+    for (QTabWidget* a : abas)
+        for (int i = 0; i < a->count(); ++i)
+            if (a->tabText(i).remove(u'&').trimmed() == nome.trimmed()) return {a, i};
     return {nullptr, -1};
 }
 

@@ -26,6 +26,13 @@ void primeiraVisivel(QTabWidget* paginas) {
 
 } // namespace
 
+QWidget* criaPagina(QTabWidget* paginas, const char* nome, const QString& titulo) {
+    auto* pagina = new QWidget(paginas);
+    pagina->setObjectName(QString::fromLatin1(nome));
+    paginas->addTab(pagina, titulo);
+    return pagina;
+}
+
 bool mostraPagina(QTabWidget* paginas, const QString& pagina, bool visivel) {
     const int i = indiceDaPagina(paginas, pagina);
     if (i < 0) return false;

@@ -9,6 +9,9 @@ class QWidget;
 // configuration, country).
 namespace korva::ui {
 
+// A new page at the end of `paginas`, named as its component.
+QWidget* criaPagina(QTabWidget* paginas, const char* nome, const QString& titulo);
+
 // Shows or hides the page whose objectName is `pagina`; a hidden page keeps
 // its place, so showing it again puts it back where it was designed. False
 // when the control has no such page.

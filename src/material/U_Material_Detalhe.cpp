@@ -20,6 +20,7 @@
 #include "integration/DisparoWebhook.h"
 #include "integration/WebhooksApiProdutos.h"
 #include "module/U_Funcoes.h"
+#include "product/U_Material_Detalhe_Produto.h"
 #include "registries/U_Grupo.h"
 
 #include <QFormLayout>
@@ -129,37 +130,11 @@ const char* const SqlValidaVigencia =
   FROM KORVA_FIS.CLASSIFICACAO_FISCAL CF
   WHERE ID_CLASSIFICACAO_FISCAL = :ID_CLASSIFICACAO_FISCAL)";
 
-// The registries' windows come with their own issues: until then the
-// buttons stay disabled.
-QToolButton* botaoCadastro(QWidget* pai, const char* nome) {
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setEnabled(false);
-    return b;
-}
-
 DBGrid* gradeSomenteLeitura(QWidget* pai, const char* nome, db::DataSource* fonte) {
     auto* g = new DBGrid(pai, QString::fromLatin1(nome));
     g->setDataSource(fonte);
     g->setReadOnly(true);
     return g;
-}
-
-// A page of the item's tabs, named as its component.
-QWidget* criaPagina(QTabWidget* paginas, const char* nome, const QString& titulo) {
-    auto* pagina = new QWidget(paginas);
-    pagina->setObjectName(QString::fromLatin1(nome));
-    paginas->addTab(pagina, titulo);
-    return pagina;
-}
-
-DBText* descricao(QWidget* pai, db::DataSource* fonte, const char* campo) {
-    auto* t = new DBText(pai);
-    t->setDataSource(fonte);
-    t->setDataField(QString::fromLatin1(campo));
-    return t;
 }
 
 QString empresaAtual(db::Database& database) {
@@ -212,6 +187,8 @@ void TF_Material_Detalhe::FormCreate() {
     TF_DetailGrid2::FormCreate();
     F_Material_Detalhe_Conversao_Unidade =
         cria<TF_Material_Detalhe_Conversao_Unidade>(this, DS_Conversao_Unidade, *lista_.Q_Material);
+    F_Material_Detalhe_Produto = cria<produto::TF_Material_Detalhe_Produto>(*this);
+    ligaComandosDosProdutos();
 }
 
 QVariant TF_Material_Detalhe::codigoMaterial() const {
@@ -344,10 +321,10 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
     form->addRow(QStringLiteral("Material"), DBEdit1);
     form->addRow(QStringLiteral("Descrição"), DBEditDesc);
     form->addRow(QStringLiteral("Família"),
-                 linhaCodigo(Panel1, DBEdit4, b_familia, descricao(Panel1, fonte, "FAMILIA"),
-                             botaoCadastro(Panel1, "B_CadFamilia")));
+                 linhaCodigo(Panel1, DBEdit4, b_familia, criaTexto(Panel1, fonte, "FAMILIA"),
+                             criaBotaoCadastro(Panel1, "B_CadFamilia")));
     // The group registry opens modally over the item.
-    QToolButton* cadastroGrupo = botaoCadastro(Panel1, "B_CadGrupo");
+    QToolButton* cadastroGrupo = criaBotaoCadastro(Panel1, "B_CadGrupo");
     cadastroGrupo->setEnabled(true);
     aoClicar(cadastroGrupo, [this] {
         DBEdit5->setFocus();
@@ -357,7 +334,7 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
     });
     form->addRow(
         QStringLiteral("Grupo"),
-        linhaCodigo(Panel1, DBEdit5, b_grupo, descricao(Panel1, fonte, "GRUPO"), cadastroGrupo));
+        linhaCodigo(Panel1, DBEdit5, b_grupo, criaTexto(Panel1, fonte, "GRUPO"), cadastroGrupo));
     auto* l = new QHBoxLayout(Panel1);
     l->addLayout(form, 1);
     l->addWidget(AdrockDBRadioGroup1);
@@ -420,14 +397,14 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
     formGeral_ = new QFormLayout(g);
     formGeral_->addRow(QStringLiteral("Identificação"),
                        linhaCodigo(g, DBEdit3, b_identificacao,
-                                   descricao(g, fonte, "DESCRICAO_IDENTIFICACAO"),
-                                   botaoCadastro(g, "B_CadIdentificacao")));
+                                   criaTexto(g, fonte, "DESCRICAO_IDENTIFICACAO"),
+                                   criaBotaoCadastro(g, "B_CadIdentificacao")));
     formGeral_->addRow(QStringLiteral("Marca"),
-                       linhaCodigo(g, DBEdit15, b_marca, descricao(g, fonte, "DESCRICAO_MARCA"),
-                                   botaoCadastro(g, "B_CadMarca")));
+                       linhaCodigo(g, DBEdit15, b_marca, criaTexto(g, fonte, "DESCRICAO_MARCA"),
+                                   criaBotaoCadastro(g, "B_CadMarca")));
     formGeral_->addRow(QStringLiteral("Unidade Principal"),
-                       linhaCodigo(g, DBEdit11, b_unidade, descricao(g, fonte, "UNIDADE_MEDIDA"),
-                                   botaoCadastro(g, "B_CadUnidade")));
+                       linhaCodigo(g, DBEdit11, b_unidade, criaTexto(g, fonte, "UNIDADE_MEDIDA"),
+                                   criaBotaoCadastro(g, "B_CadUnidade")));
     formGeral_->addRow(DBRadioGroupXYZ);
     formGeral_->addRow(DBCheckAplicacaoDireta);
     formGeral_->addRow(QStringLiteral("Peso Bruto"), DBEdit19);
@@ -437,10 +414,10 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
     ncmLinha->setContentsMargins(0, 0, 0, 0);
     ncmLinha->addWidget(linhaCodigo(g, DBEdit10, b_classificacao_fiscal), 0);
     ncmLinha->addWidget(new QLabel(QStringLiteral("Código NCM"), LinhaClassificacaoFiscal));
-    ncmLinha->addWidget(descricao(LinhaClassificacaoFiscal, fonte, "CODIGO_NCM"), 1);
+    ncmLinha->addWidget(criaTexto(LinhaClassificacaoFiscal, fonte, "CODIGO_NCM"), 1);
     formGeral_->addRow(QStringLiteral("Classificação Fiscal"), LinhaClassificacaoFiscal);
     LinhaTipoEtiqueta =
-        linhaCodigo(g, DBEdit18, b_layout_exp, descricao(g, fonte, "DESCRICAO_LAYOUT_EXP"));
+        linhaCodigo(g, DBEdit18, b_layout_exp, criaTexto(g, fonte, "DESCRICAO_LAYOUT_EXP"));
     formGeral_->addRow(QStringLiteral("Tipo Etiqueta"), LinhaTipoEtiqueta);
     formGeral_->addRow(DBCheckLoteValidade);
     formGeral_->addRow(DBCheckDestacaIpi);
@@ -503,22 +480,22 @@ void TF_Material_Detalhe::montaEstoque(db::DataSource* fonte) {
     auto* transf = new QFormLayout(GroupBoxTransferencia);
     transf->addRow(QStringLiteral("Grupo ICMS"),
                    linhaCodigo(GroupBoxTransferencia, DBEdit24, B_ICMS,
-                               descricao(GroupBoxTransferencia, fonte, "DESCRICAO"),
-                               botaoCadastro(GroupBoxTransferencia, "B_CadGrupoIcms")));
-    DBTextUltimaEntrada = descricao(p, DS_Informativo, "ULTIMA_ENTRADA");
-    DBTextUltimaSaida = descricao(p, DS_Informativo, "ULTIMA_SAIDA");
-    DBTextEstoqueAtual = descricao(p, DS_Estoque, "ESTOQUE_TOTAL");
+                               criaTexto(GroupBoxTransferencia, fonte, "DESCRICAO"),
+                               criaBotaoCadastro(GroupBoxTransferencia, "B_CadGrupoIcms")));
+    DBTextUltimaEntrada = criaTexto(p, DS_Informativo, "ULTIMA_ENTRADA");
+    DBTextUltimaSaida = criaTexto(p, DS_Informativo, "ULTIMA_SAIDA");
+    DBTextEstoqueAtual = criaTexto(p, DS_Estoque, "ESTOQUE_TOTAL");
 
     formEstoque_ = new QFormLayout;
     formEstoque_->addRow(QStringLiteral("Durabilidade EPI"), DBEditDurabilidade);
     formEstoque_->addRow(DBRadioGroupValidacao);
     formEstoque_->addRow(
         QStringLiteral("Tipo de Devolução"),
-        linhaCodigo(p, DBEdit37, b_Devolucao, descricao(p, fonte, "DESCRICAO_TIPO_DEVOLUCAO")));
+        linhaCodigo(p, DBEdit37, b_Devolucao, criaTexto(p, fonte, "DESCRICAO_TIPO_DEVOLUCAO")));
     formEstoque_->addRow(QStringLiteral("Almoxarifado Padrão"),
                          linhaCodigo(p, DBEdit13, b_almoxarifado,
-                                     descricao(p, fonte, "NOME_ALMOXARIFADO"),
-                                     botaoCadastro(p, "B_CadAlmoxarifado")));
+                                     criaTexto(p, fonte, "NOME_ALMOXARIFADO"),
+                                     criaBotaoCadastro(p, "B_CadAlmoxarifado")));
     formEstoque_->addRow(GroupBoxTransferencia);
     formEstoque_->addRow(QStringLiteral("Última Entrada"), DBTextUltimaEntrada);
     formEstoque_->addRow(QStringLiteral("Ultima Saída"), DBTextUltimaSaida);
@@ -526,7 +503,7 @@ void TF_Material_Detalhe::montaEstoque(db::DataSource* fonte) {
     formEstoque_->addRow(QStringLiteral("Valor Última Compra"), DBEditCustoMercado);
     formEstoque_->addRow(QStringLiteral("Grupo de Separação"),
                          linhaCodigo(p, edtGrupoSeparacao, b_GrupoSeparacao,
-                                     descricao(p, fonte, "DESCRICAO_GRUPO_PICKING")));
+                                     criaTexto(p, fonte, "DESCRICAO_GRUPO_PICKING")));
 
     auto* saldos = new QGroupBox(QStringLiteral("Estoque por Almoxarifado"), p);
     DBGridEstoque = gradeSomenteLeitura(saldos, "DBGridEstoque", DS_Estoque);
@@ -631,10 +608,6 @@ void TF_Material_Detalhe::montaProdutos() {
          {.campo = QStringLiteral("CODIGO_UNIDADE_MEDIDA"), .titulo = QStringLiteral("UND.")},
          {.campo = QStringLiteral("CODIGO_BARRA"), .titulo = QStringLiteral("Código Barras")},
          {.campo = QStringLiteral("CODIGO_LINHA"), .titulo = QStringLiteral("Linha")}});
-    // The product window comes with the product data.
-    SL_Produto->podeAdicionar = [] { return false; };
-    SL_Produto->podeModificar = [] { return false; };
-    SL_Produto->podeExcluir = [] { return false; };
     B_TabelaPrecos = new QToolButton(p);
     B_TabelaPrecos->setObjectName(QStringLiteral("B_TabelaPrecos"));
     B_TabelaPrecos->setText(QStringLiteral("Tabela Preços"));
@@ -706,16 +679,16 @@ void TF_Material_Detalhe::montaFaturamento(db::DataSource* fonte) {
     servicos->addRow(QStringLiteral("Apontamento"), DBComboBox2);
     servicos->addRow(
         QStringLiteral("Código Atividade"),
-        linhaCodigo(s, DBEdit2, B_Atividade, descricao(s, fonte, "DESCRICAO_ATIVIDADE")));
+        linhaCodigo(s, DBEdit2, B_Atividade, criaTexto(s, fonte, "DESCRICAO_ATIVIDADE")));
     auto* form = new QFormLayout(p);
     form->addRow(DBCheckFaturamento);
     form->addRow(QStringLiteral("Linha"),
-                 linhaCodigo(p, DBEdit35, b_linha, descricao(p, DS_Produto, "DESCRICAO_LINHA"),
-                             botaoCadastro(p, "B_CadLinha")));
+                 linhaCodigo(p, DBEdit35, b_linha, criaTexto(p, DS_Produto, "DESCRICAO_LINHA"),
+                             criaBotaoCadastro(p, "B_CadLinha")));
     form->addRow(QStringLiteral("Grupo ICMS"),
                  linhaCodigo(p, DBEdit39, SpeedButton8,
-                             descricao(p, DS_Produto, "DESCRICAO_GRUPO_ICMS"),
-                             botaoCadastro(p, "B_CadGrupoIcmsProduto")));
+                             criaTexto(p, DS_Produto, "DESCRICAO_GRUPO_ICMS"),
+                             criaBotaoCadastro(p, "B_CadGrupoIcmsProduto")));
     form->addRow(SpeedButton7);
     form->addRow(GroupBoxServicos);
 }
@@ -752,12 +725,12 @@ void TF_Material_Detalhe::montaEfd(db::DataSource* fonte) {
     pl->addStretch(1);
     auto* form = new QFormLayout(p);
     form->addRow(QStringLiteral("Tipo"),
-                 linhaCodigo(p, DBEdit25, SpeedButton10, descricao(p, fonte, "DESC_TIPO_EFD")));
+                 linhaCodigo(p, DBEdit25, SpeedButton10, criaTexto(p, fonte, "DESC_TIPO_EFD")));
     form->addRow(QStringLiteral("Gênero"),
-                 linhaCodigo(p, DBEdit40, SpeedButton11, descricao(p, fonte, "DESC_GENERO")));
+                 linhaCodigo(p, DBEdit40, SpeedButton11, criaTexto(p, fonte, "DESC_GENERO")));
     form->addRow(
         QStringLiteral("Classificação"),
-        linhaCodigo(p, DBEdit41, SpeedButton12, descricao(p, fonte, "DESC_CLASSIFICACAO")));
+        linhaCodigo(p, DBEdit41, SpeedButton12, criaTexto(p, fonte, "DESC_CLASSIFICACAO")));
     form->addRow(QStringLiteral("Código EX"), codigoEx);
     form->addRow(QStringLiteral("Código do Serviço"), lst);
     form->addRow(QStringLiteral("Alíquota ICMS"), percentual);

@@ -28,6 +28,10 @@ class DBGrid;
 class SubLista;
 } // namespace korva::ui
 
+namespace korva::produto {
+class TF_Material_Detalhe_Produto;
+}
+
 namespace korva::material {
 
 class TF_Material;
@@ -179,6 +183,7 @@ public:
     db::Query& abreFornecedores(const QVariant& material);
 
     TF_Material_Detalhe_Conversao_Unidade* F_Material_Detalhe_Conversao_Unidade = nullptr;
+    produto::TF_Material_Detalhe_Produto* F_Material_Detalhe_Produto = nullptr;
 
     void FormCreate() override;
     void FormShow() override;
@@ -197,6 +202,10 @@ public:
     int Tag = 0;
     // The warehouse where the product's stock check found active labels.
     double cod_almoxarifado = 0;
+
+    // The product's child rows the product window's pages ask for (the
+    // check a product still in edit passes when its window closes).
+    void verificaFilhasDoProduto();
 
     // The warehouse of the product's first active label in stock; null: none.
     QVariant almoxarifadoComEtiquetaAtiva(const QVariant& sequencialProduto);
@@ -224,6 +233,7 @@ private:
     void montaEstoque(db::DataSource* fonte);
     void montaCompra(db::DataSource* fonte);
     void montaProdutos();
+    void ligaComandosDosProdutos();
     void montaObservacao();
     void montaFaturamento(db::DataSource* fonte);
     void montaHistoricos();

@@ -89,20 +89,6 @@ const char* const ColunasDireitos[] = {"AUTORIZA_REQUISICAO", "CONFIRMA_COMPRA",
                                        "REQUISITAR",          "MANUTENCAO",
                                        "SOLICITA_COMPRA",     "PERMITE_COMPRA_DIRETA"};
 
-DBText* descricao(QWidget* pai, db::DataSource* fonte, const char* campo) {
-    auto* t = new DBText(pai);
-    t->setDataSource(fonte);
-    t->setDataField(QString::fromLatin1(campo));
-    return t;
-}
-
-QWidget* criaPagina(QTabWidget* paginas, const char* nome, const QString& titulo) {
-    auto* pagina = new QWidget(paginas);
-    pagina->setObjectName(QString::fromLatin1(nome));
-    paginas->addTab(pagina, titulo);
-    return pagina;
-}
-
 QWidget* criaPainel(QWidget* pai, const char* nome) {
     auto* p = new QWidget(pai);
     p->setObjectName(QString::fromLatin1(nome));
@@ -312,7 +298,7 @@ void TF_Grupo_Detalhe::montaCabecalho(db::DataSource* fonte) {
     auto* form = new QFormLayout;
     form->addRow(
         QStringLiteral("Família"),
-        linhaCodigo(cabecalho, DBEdit1, b_Familia, descricao(cabecalho, fonte, "NOME_FAMILIA")));
+        linhaCodigo(cabecalho, DBEdit1, b_Familia, criaTexto(cabecalho, fonte, "NOME_FAMILIA")));
     form->addRow(QStringLiteral("Grupo"), linhaCodigo(cabecalho, DBEdit2, nullptr, nullptr));
     form->addRow(QStringLiteral("Descrição"), DBEdit3);
     form->addRow(QStringLiteral("Semana"), DBComboBox1);
@@ -334,10 +320,10 @@ void TF_Grupo_Detalhe::montaContabilidade(db::DataSource* fonte) {
     auto* form = new QFormLayout(Panel6);
     form->addRow(
         QStringLiteral("Conta Estoque"),
-        linhaCodigo(Panel6, DBEdit5, SpeedButton2, descricao(Panel6, fonte, "CONTA_DESCRICAO")));
+        linhaCodigo(Panel6, DBEdit5, SpeedButton2, criaTexto(Panel6, fonte, "CONTA_DESCRICAO")));
     form->addRow(
         QStringLiteral("Histórico"),
-        linhaCodigo(Panel6, DBEdit8, b_historico, descricao(Panel6, fonte, "DESCRICAO_HISTORICO")));
+        linhaCodigo(Panel6, DBEdit8, b_historico, criaTexto(Panel6, fonte, "DESCRICAO_HISTORICO")));
     Panel5 = criaPainel(TabSheet1, "Panel5");
     pnlGeraCustoVendaProduto = criaPainel(TabSheet1, "pnlGeraCustoVendaProduto");
     dbcGerarCustoVendaPrroduto =
