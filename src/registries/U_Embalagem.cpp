@@ -36,7 +36,8 @@ TF_Embalagem::TF_Embalagem(db::Database& database, QWidget* owner)
     Upd_Embalagem.insertSql = {
         QStringLiteral("INSERT /*PRG #1617*/ INTO KORVA_VEN.EMBALAGEM"),
         QStringLiteral("  (ID_EMBALAGEM, DESCRICAO, PESO, UTILIZA_EMBALAGEM_PLASTICA,"),
-        QStringLiteral("   PESO_EMBALAGEM_PLASTICA, TIPO)"), QStringLiteral("VALUES"),
+        QStringLiteral("   PESO_EMBALAGEM_PLASTICA, TIPO)"),
+        QStringLiteral("VALUES"),
         QStringLiteral("  (:ID_EMBALAGEM, :DESCRICAO, :PESO, :UTILIZA_EMBALAGEM_PLASTICA,"),
         QStringLiteral("   :PESO_EMBALAGEM_PLASTICA, :TIPO)")};
     Upd_Embalagem.modifySql = {
@@ -62,9 +63,11 @@ TF_Embalagem::TF_Embalagem(db::Database& database, QWidget* owner)
     DBGrid1->setDataSource(DS_Embalagem);
     DBGrid1->defineColunas(
         {{.campo = QStringLiteral("ID_EMBALAGEM"), .titulo = QStringLiteral("Código")},
-         {.campo = QStringLiteral("DESCRICAO"), .titulo = QStringLiteral("Descrição"),
+         {.campo = QStringLiteral("DESCRICAO"),
+          .titulo = QStringLiteral("Descrição"),
           .largura = 300},
-         {.campo = QStringLiteral("PESO"), .titulo = QStringLiteral("Peso"),
+         {.campo = QStringLiteral("PESO"),
+          .titulo = QStringLiteral("Peso"),
           .alinhamento = Qt::AlignRight | Qt::AlignVCenter}});
     ligaGradeDaLista(*this, DBGrid1);
     (new QVBoxLayout(Corpo))->addWidget(DBGrid1);

@@ -51,7 +51,8 @@ TF_Identificacao::TF_Identificacao(db::Database& database, QWidget* owner)
     Upd_Identificacao.insertSql = {
         QStringLiteral("INSERT INTO KORVA_MAT.IDENTIFICACAO"),
         QStringLiteral("  (CODIGO_IDENTIFICACAO, DESCRICAO, COMPRA, CONFIRMA,"),
-        QStringLiteral("   GERA_SOLICITACAO_AUTOMATICA)"), QStringLiteral("VALUES"),
+        QStringLiteral("   GERA_SOLICITACAO_AUTOMATICA)"),
+        QStringLiteral("VALUES"),
         QStringLiteral("  (:CODIGO_IDENTIFICACAO, :DESCRICAO, :COMPRA, :CONFIRMA,"),
         QStringLiteral("   :GERA_SOLICITACAO_AUTOMATICA)")};
     Upd_Identificacao.modifySql = {
@@ -75,7 +76,8 @@ TF_Identificacao::TF_Identificacao(db::Database& database, QWidget* owner)
     DBGrid1->setDataSource(DS_Identificacao);
     DBGrid1->defineColunas(
         {{.campo = QStringLiteral("CODIGO_IDENTIFICACAO"), .titulo = QStringLiteral("Código")},
-         {.campo = QStringLiteral("DESCRICAO"), .titulo = QStringLiteral("Descrição"),
+         {.campo = QStringLiteral("DESCRICAO"),
+          .titulo = QStringLiteral("Descrição"),
           .largura = 260},
          {.campo = QStringLiteral("EFETUAR_COMPRA"),
           .titulo = QStringLiteral("Efetuar Compra"),

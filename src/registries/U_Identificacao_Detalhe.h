@@ -17,8 +17,8 @@ class TF_Identificacao_Detalhe : public ui::TF_DetailGrid2 {
 public:
     explicit TF_Identificacao_Detalhe(TF_Identificacao& lista);
 
-    ui::DBEdit* DBEdit1; // code
-    ui::DBEdit* DBEdit2; // description
+    ui::DBEdit* DBEdit1;         // code
+    ui::DBEdit* DBEdit2;         // description
     ui::DBCheckBox* DBCheckBox1; // "Efetuar Compra"
     ui::DBCheckBox* DBCheckBox2; // approval of purchase requests
     ui::DBCheckBox* DBCheckBox3; // automatic purchase requests

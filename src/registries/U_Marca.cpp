@@ -42,7 +42,8 @@ TF_Marca::TF_Marca(db::Database& database, QWidget* owner)
     DBGrid1->setDataSource(DS_Marca);
     DBGrid1->defineColunas(
         {{.campo = QStringLiteral("CODIGO_MARCA"), .titulo = QStringLiteral("Marca")},
-         {.campo = QStringLiteral("DESCRICAO"), .titulo = QStringLiteral("Descrição"),
+         {.campo = QStringLiteral("DESCRICAO"),
+          .titulo = QStringLiteral("Descrição"),
           .largura = 300}});
     ligaGradeDaLista(*this, DBGrid1);
     (new QVBoxLayout(Corpo))->addWidget(DBGrid1);

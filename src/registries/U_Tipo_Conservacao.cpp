@@ -55,11 +55,13 @@ TF_Tipo_Conservacao::TF_Tipo_Conservacao(db::Database& database, QWidget* owner)
     F_Tipo_Conservacao->setReadOnly(true);
     F_Tipo_Conservacao->defineColunas(
         {{.campo = QStringLiteral("ID_TIPO_CONSERVACAO"), .titulo = QStringLiteral("Código")},
-         {.campo = QStringLiteral("DESCRICAO"), .titulo = QStringLiteral("Descrição"),
+         {.campo = QStringLiteral("DESCRICAO"),
+          .titulo = QStringLiteral("Descrição"),
           .largura = 260}});
     connect(F_Tipo_Conservacao, &DBGrid::tituloClicado, this,
             [this](int c) { guard([&] { OnCliqueTitulo(F_Tipo_Conservacao, c); }); });
-    connect(F_Tipo_Conservacao, &DBGrid::duploClique, this, [this] { F_Tipo_ConservacaoDblClick(); });
+    connect(F_Tipo_Conservacao, &DBGrid::duploClique, this,
+            [this] { F_Tipo_ConservacaoDblClick(); });
     (new QVBoxLayout(Corpo))->addWidget(F_Tipo_Conservacao);
     Grid = F_Tipo_Conservacao;
     resize(480, 400);

@@ -51,7 +51,8 @@ TF_Unidade_Medida::TF_Unidade_Medida(db::Database& database, QWidget* owner)
     Upd_Unidade_Medida.modifySql = {
         QStringLiteral("UPDATE KORVA_MAT.UNIDADE_MEDIDA"),
         QStringLiteral("   SET CODIGO_UNIDADE_MEDIDA = :CODIGO_UNIDADE_MEDIDA,"),
-        QStringLiteral("       DESCRICAO = :DESCRICAO,"), QStringLiteral("       FATOR = :FATOR,"),
+        QStringLiteral("       DESCRICAO = :DESCRICAO,"),
+        QStringLiteral("       FATOR = :FATOR,"),
         QStringLiteral("       UNIDADE_MEDIDA_CTE = :UNIDADE_MEDIDA_CTE"),
         QStringLiteral(" WHERE CODIGO_UNIDADE_MEDIDA = :OLD_CODIGO_UNIDADE_MEDIDA")};
     Upd_Unidade_Medida.deleteSql = {
@@ -67,7 +68,8 @@ TF_Unidade_Medida::TF_Unidade_Medida(db::Database& database, QWidget* owner)
     DBGrid1->setDataSource(DS_Unidade_Medida);
     DBGrid1->defineColunas(
         {{.campo = QStringLiteral("CODIGO_UNIDADE_MEDIDA"), .titulo = QStringLiteral("Sigla")},
-         {.campo = QStringLiteral("DESCRICAO"), .titulo = QStringLiteral("Descrição"),
+         {.campo = QStringLiteral("DESCRICAO"),
+          .titulo = QStringLiteral("Descrição"),
           .largura = 300}});
     ligaGradeDaLista(*this, DBGrid1);
     (new QVBoxLayout(Corpo))->addWidget(DBGrid1);
@@ -107,11 +109,12 @@ void TF_Unidade_Medida::Q_Unidade_MedidaBeforePost(db::Query& q) {
 
 // One unit of measure per CT-e unit: the unit already linked is named.
 void TF_Unidade_Medida::verificaUnidadeCte(db::Query& q) {
-    db::Consulta outra(database_, {QStringLiteral(" SELECT T.* "),
-                                   QStringLiteral("   FROM KORVA_MAT.UNIDADE_MEDIDA T "),
-                                   QStringLiteral("  WHERE UNIDADE_MEDIDA_CTE = :UNIDADE_MEDIDA_CTE "),
-                                   QStringLiteral("    AND CODIGO_UNIDADE_MEDIDA <> "
-                                                  ":CODIGO_UNIDADE_MEDIDA ")});
+    db::Consulta outra(database_,
+                       {QStringLiteral(" SELECT T.* "),
+                        QStringLiteral("   FROM KORVA_MAT.UNIDADE_MEDIDA T "),
+                        QStringLiteral("  WHERE UNIDADE_MEDIDA_CTE = :UNIDADE_MEDIDA_CTE "),
+                        QStringLiteral("    AND CODIGO_UNIDADE_MEDIDA <> "
+                                       ":CODIGO_UNIDADE_MEDIDA ")});
     outra.bind(QStringLiteral("UNIDADE_MEDIDA_CTE"), campo(q, "UNIDADE_MEDIDA_CTE").asString());
     outra.bind(QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
                campo(q, "CODIGO_UNIDADE_MEDIDA").asString());

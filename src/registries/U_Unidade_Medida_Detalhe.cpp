@@ -49,7 +49,8 @@ TF_Unidade_Medida_Detalhe::TF_Unidade_Medida_Detalhe(TF_Unidade_Medida& lista)
     DBUnidMedCte =
         criaControle<DBEdit>(Corpo, "DBUnidMedCte", fonte, QStringLiteral("UNIDADE_MEDIDA_CTE"));
     b_unidadeCTE = criaBotaoPesquisa(Corpo, "b_unidadeCTE");
-    DBText1 = criaControle<DBText>(Corpo, "DBText1", fonte, QStringLiteral("DESCRICAO_UNIDADE_CTE"));
+    DBText1 =
+        criaControle<DBText>(Corpo, "DBText1", fonte, QStringLiteral("DESCRICAO_UNIDADE_CTE"));
     pesquisaCte_ = new CampoPesquisa(DBUnidMedCte, b_unidadeCTE,
                                      {.dialogo = DialogoPesquisa::Global5,
                                       .sql = QString::fromUtf8(SqlPesquisaCte),

@@ -85,7 +85,7 @@ protected:
         botao->click();
         QStringList textos;
         for (const Mensagem& m : mensagensExibidas())
-            if (m.tipo != Mensagem::Tipo::Janela) textos << m.texto;
+            if (!qobject_cast<TF_DetailGrid2*>(m.janela)) textos << m.texto;
         return textos;
     }
 
@@ -159,8 +159,7 @@ TEST_F(Unidades, LowerCaseCodeIsStoredUpperAndANewUnitStartsDecimal) {
 }
 
 TEST_F(Unidades, OneUnitPerCteUnit) {
-    ASSERT_TRUE(novaUnidade(QStringLiteral("ZA"), QStringLiteral("Unidade A"),
-                            QStringLiteral("01"))
+    ASSERT_TRUE(novaUnidade(QStringLiteral("ZA"), QStringLiteral("Unidade A"), QStringLiteral("01"))
                     .isEmpty());
     EXPECT_EQ(le("SELECT unidade_medida_cte FROM korva_mat.unidade_medida "
                  "WHERE codigo_unidade_medida = 'ZA'"),
@@ -173,8 +172,9 @@ TEST_F(Unidades, OneUnitPerCteUnit) {
                           "Operação Não Permitida! A Unidade de Medida \"ZA-Unidade A\" já está "
                           "vinculada a esta Unidade de Medida CTe.\r\nSomente é permitido vincular "
                           "a Unidade de Medida de CTe a apenas uma Unidade de Medida!")});
-    EXPECT_EQ(le("SELECT count(*) FROM korva_mat.unidade_medida WHERE codigo_unidade_medida = 'ZB'"),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        le("SELECT count(*) FROM korva_mat.unidade_medida WHERE codigo_unidade_medida = 'ZB'"),
+        QStringLiteral("0"));
     q().cancel();
 
     // A saved again with its own link, and renamed with it, passes.
@@ -190,7 +190,9 @@ TEST_F(Unidades, OneUnitPerCteUnit) {
 
     // A cleared link stores null.
     EXPECT_TRUE(alteraUnidade(QStringLiteral("ZC"), [&] {
-                    digita(detalhe().DBUnidMedCte, QString());
+                    detalhe().DBUnidMedCte->setFocus();
+                    detalhe().DBUnidMedCte->selectAll();
+                    QTest::keyClick(detalhe().DBUnidMedCte, Qt::Key_Delete);
                 }).isEmpty());
     EXPECT_EQ(le("SELECT unidade_medida_cte FROM korva_mat.unidade_medida "
                  "WHERE codigo_unidade_medida = 'ZC'"),
@@ -245,15 +247,16 @@ TEST_F(Unidades, DuplicateCodeGivesTheSuiteMessageAndWritesNothing) {
     EXPECT_TRUE(textos.contains(
         QStringLiteral("Registro já cadastrado. Chave duplicada (pk_unidade_medida).")))
         << textos.join(u'|').toStdString();
-    EXPECT_EQ(le("SELECT descricao FROM korva_mat.unidade_medida WHERE codigo_unidade_medida = 'KG'"),
-              QStringLiteral("Quilograma"));
+    EXPECT_EQ(
+        le("SELECT descricao FROM korva_mat.unidade_medida WHERE codigo_unidade_medida = 'KG'"),
+        QStringLiteral("Quilograma"));
     q().cancel();
 }
 
 TEST_F(Unidades, ChangedCodeReachesItsUsersAndAUnitInUseIsNotDeleted) {
-    test::adminExec(QStringLiteral(
-        "INSERT INTO korva_mat.unidade_medida (codigo_unidade_medida, descricao) "
-        "VALUES ('ZM', 'Unidade em uso')"));
+    test::adminExec(
+        QStringLiteral("INSERT INTO korva_mat.unidade_medida (codigo_unidade_medida, descricao) "
+                       "VALUES ('ZM', 'Unidade em uso')"));
     test::adminExec(QStringLiteral(
         "UPDATE korva_mat.material SET codigo_unidade_medida = 'ZM' WHERE codigo_material = 1001"));
     test::adminExec(QStringLiteral("UPDATE korva_ven.produto SET codigo_unidade_peso = 'ZM' "
@@ -263,8 +266,9 @@ TEST_F(Unidades, ChangedCodeReachesItsUsersAndAUnitInUseIsNotDeleted) {
     EXPECT_TRUE(alteraUnidade(QStringLiteral("ZM"), [&] {
                     digita(detalhe().DBEdit2, QStringLiteral("ZN"));
                 }).isEmpty());
-    EXPECT_EQ(le("SELECT codigo_unidade_medida FROM korva_mat.material WHERE codigo_material = 1001"),
-              QStringLiteral("ZN"));
+    EXPECT_EQ(
+        le("SELECT codigo_unidade_medida FROM korva_mat.material WHERE codigo_material = 1001"),
+        QStringLiteral("ZN"));
     EXPECT_EQ(le("SELECT codigo_unidade_peso FROM korva_ven.produto WHERE sequencial_produto = 1"),
               QStringLiteral("ZN"));
 
@@ -272,8 +276,9 @@ TEST_F(Unidades, ChangedCodeReachesItsUsersAndAUnitInUseIsNotDeleted) {
     const QStringList textos = executa(lista->B_Exclui, {}, QMB::Yes);
     EXPECT_TRUE(textos.filter(QStringLiteral("existem registros dependentes")).size() == 1)
         << textos.join(u'|').toStdString();
-    EXPECT_EQ(le("SELECT count(*) FROM korva_mat.unidade_medida WHERE codigo_unidade_medida = 'ZN'"),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        le("SELECT count(*) FROM korva_mat.unidade_medida WHERE codigo_unidade_medida = 'ZN'"),
+        QStringLiteral("1"));
 }
 
 // ---- brands ----------------------------------------------------------------------
@@ -296,10 +301,10 @@ TEST_F(CadastrosSimples, BrandCodeIsTheHighestPlusOne) {
 
     // An empty table gives 1: seen inside a transaction that is undone.
     db::Transaction t(*db);
-    for (const char* sql : {"UPDATE korva_mat.material SET codigo_marca = NULL",
-                            "UPDATE korva_mat.familia SET codigo_marca = NULL",
-                            "UPDATE korva_ven.produto SET codigo_marca = NULL",
-                            "DELETE FROM korva_mat.marca"})
+    for (const char* sql :
+         {"UPDATE korva_mat.material SET codigo_marca = NULL",
+          "UPDATE korva_mat.familia SET codigo_marca = NULL",
+          "UPDATE korva_ven.produto SET codigo_marca = NULL", "DELETE FROM korva_mat.marca"})
         db->connection().exec(QString::fromUtf8(sql));
     lista->Q_Marca->append();
     EXPECT_EQ(lista->Q_Marca->fieldByName(QStringLiteral("CODIGO_MARCA")).asString(),
@@ -335,7 +340,8 @@ TEST_F(CadastrosSimples, IdentificationTakesTheServersCodeAndShowsSimAtOnce) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("CONFIRMAR_USUARIO")).asString(), QStringLiteral("NÃO"));
     EXPECT_EQ(le("SELECT compra FROM korva_mat.identificacao WHERE codigo_identificacao = 5"),
               QStringLiteral("1"));
-    test::adminExec(QStringLiteral("DELETE FROM korva_mat.identificacao WHERE codigo_identificacao = 5"));
+    test::adminExec(
+        QStringLiteral("DELETE FROM korva_mat.identificacao WHERE codigo_identificacao = 5"));
 }
 
 // ---- packings ------------------------------------------------------------------------
@@ -344,10 +350,10 @@ class Embalagens : public CadastrosSimples {
 protected:
     void SetUp() override {
         CadastrosSimples::SetUp();
-        test::adminExec(QStringLiteral(
-            "INSERT INTO korva_ven.embalagem (id_embalagem, descricao, peso, "
-            "  utiliza_embalagem_plastica, peso_embalagem_plastica, tipo) "
-            "VALUES (90, 'CAIXA TESTE', 1.5, 1, 0.025, 'CAIXA X')"));
+        test::adminExec(
+            QStringLiteral("INSERT INTO korva_ven.embalagem (id_embalagem, descricao, peso, "
+                           "  utiliza_embalagem_plastica, peso_embalagem_plastica, tipo) "
+                           "VALUES (90, 'CAIXA TESTE', 1.5, 1, 0.025, 'CAIXA X')"));
         lista = abre<TF_Embalagem>();
         localiza(q(), QStringLiteral("ID_EMBALAGEM"), 90);
     }
@@ -396,7 +402,7 @@ TEST_F(Embalagens, OtherSizeClassOpensOnOutrosAndGrandeIsStored) {
         texto = detalhe().edtTipo->text();
         detalhe().cbxTipo->setFocus();
         detalhe().cbxTipo->setCurrentIndex(detalhe().cbxTipo->findText(QStringLiteral("Grande")));
-        QTest::keyClick(detalhe().cbxTipo, Qt::Key_Up); // a user's choice: Pequeno...
+        QTest::keyClick(detalhe().cbxTipo, Qt::Key_Up);   // a user's choice: Pequeno...
         QTest::keyClick(detalhe().cbxTipo, Qt::Key_Down); // ...then Grande
         editOculto = !detalhe().edtTipo->isVisible();
         detalhe().B_Grava->click();
@@ -436,13 +442,14 @@ TEST_F(CadastrosSimples, PreservationTypeIsUpperCaseUpTo25AndReadAtEachShow) {
         detalhe.B_Grava->click();
     });
     EXPECT_EQ(digitado, QStringLiteral("RESFRIADO A SECO E VENTIL"));
-    EXPECT_EQ(le("SELECT descricao FROM korva_ven.tipo_conservacao WHERE id_tipo_conservacao >= 1000"),
-              QStringLiteral("RESFRIADO A SECO E VENTIL"));
+    EXPECT_EQ(
+        le("SELECT descricao FROM korva_ven.tipo_conservacao WHERE id_tipo_conservacao >= 1000"),
+        QStringLiteral("RESFRIADO A SECO E VENTIL"));
 
     // Written elsewhere while the list is hidden: the next showing has it.
     lista->hide();
-    test::adminExec(QStringLiteral(
-        "INSERT INTO korva_ven.tipo_conservacao VALUES (90, 'DE OUTRA ESTAÇÃO')"));
+    test::adminExec(
+        QStringLiteral("INSERT INTO korva_ven.tipo_conservacao VALUES (90, 'DE OUTRA ESTAÇÃO')"));
     lista->show();
     QApplication::processEvents();
     lista->Q_Tipo_Conservacao->fetchAll();
@@ -467,7 +474,8 @@ class CodigosEmUso : public CadastrosSimples, public ::testing::WithParamInterfa
 
 TEST_P(CodigosEmUso, ChangeCarriesOverAndDeleteIsRefused) {
     const CasoCodigo& c = GetParam();
-    test::adminExec(QString::fromUtf8(c.prepara));
+    for (const QString& sql : QString::fromUtf8(c.prepara).split(u';', Qt::SkipEmptyParts))
+        test::adminExec(sql);
     if (c.altera) {
         db->connection().exec(QString::fromUtf8(c.altera));
         EXPECT_EQ(le(QString::fromUtf8(c.confere)), QStringLiteral("ok"));
@@ -504,13 +512,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "SELECT CASE codigo_identificacao WHEN 91 THEN 'ok' END "
                    "  FROM korva_mat.material WHERE codigo_material = 1001",
                    "DELETE FROM korva_mat.identificacao WHERE codigo_identificacao = 91"},
-        CasoCodigo{"embalagem",
-                   "INSERT INTO korva_ven.embalagem (id_embalagem, descricao) VALUES (90, 'EM USO'); "
-                   "UPDATE korva_ven.produto SET id_embalagem = 90 WHERE sequencial_produto = 1",
-                   "UPDATE korva_ven.embalagem SET id_embalagem = 91 WHERE id_embalagem = 90",
-                   "SELECT CASE id_embalagem WHEN 91 THEN 'ok' END FROM korva_ven.produto "
-                   " WHERE sequencial_produto = 1",
-                   "DELETE FROM korva_ven.embalagem WHERE id_embalagem = 91"},
+        CasoCodigo{
+            "embalagem",
+            "INSERT INTO korva_ven.embalagem (id_embalagem, descricao) VALUES (90, 'EM USO'); "
+            "UPDATE korva_ven.produto SET id_embalagem = 90 WHERE sequencial_produto = 1",
+            "UPDATE korva_ven.embalagem SET id_embalagem = 91 WHERE id_embalagem = 90",
+            "SELECT CASE id_embalagem WHEN 91 THEN 'ok' END FROM korva_ven.produto "
+            " WHERE sequencial_produto = 1",
+            "DELETE FROM korva_ven.embalagem WHERE id_embalagem = 91"},
         CasoCodigo{"tipo_conservacao", "SELECT 1", nullptr, nullptr,
                    "DELETE FROM korva_ven.tipo_conservacao WHERE id_tipo_conservacao = 1"}),
     [](const ::testing::TestParamInfo<CasoCodigo>& i) { return std::string(i.param.nome); });
