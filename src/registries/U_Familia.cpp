@@ -10,6 +10,7 @@
 #include "framework/MensagensVariantes.h"
 #include "module/U_Funcoes.h"
 
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>

@@ -445,7 +445,7 @@ TEST_F(Familia, ALineInUseCannotBeDeletedAndTypedCodesFollowTheirChange) {
 // ---- opening for completing a family -------------------------------------------------------
 
 TEST_F(Familia, AFamilyMissingBasicDataOpensForCompletingIt) {
-    const QString lista = q().statementText();
+    const QString sqlLista = q().statementText();
     bool novoVisivel = true, novoHabilitado = true, codigoFixo = false, nomeFixo = false,
          geralVisivel = true;
     QWidget* pagina = nullptr;
@@ -467,7 +467,7 @@ TEST_F(Familia, AFamilyMissingBasicDataOpensForCompletingIt) {
     EXPECT_FALSE(geralVisivel);
     EXPECT_EQ(pagina, detalhe().TabSheet2);
     // The list is itself again afterwards, and so is the next opening.
-    EXPECT_EQ(q().statementText(), lista);
+    EXPECT_EQ(q().statementText(), sqlLista);
     bool geralDepois = false, nomeDepois = true;
     alteraFamilia(3, [&] {
         geralDepois = paginaVisivel(detalhe().PageControl1, QStringLiteral("TabSheet1"));
