@@ -16,6 +16,7 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -50,6 +51,8 @@ protected:
               "  id_tipo_item_efd = 5, lead_time = 0, sequencial_linha = 1, "
               "  sequencial_grupo_icms = 1, especie_volume = 'CAIXA' "
               " WHERE codigo_familia = 3",
+              "DELETE FROM korva_ven.linha WHERE sequencial_linha = 95",
+              "DELETE FROM korva_mat.marca WHERE codigo_marca IN (96, 97)",
               "UPDATE korva.config_korva SET ativa_cad_produto_suprimento = 0",
               "DELETE FROM korva.restricao_usuario",
               "UPDATE korva_mat.integracao_recurso SET stored_procedure = 'familia' "
@@ -82,6 +85,9 @@ protected:
         EscopoRespondedor r([&](Mensagem& m) {
             if (m.tipo == Mensagem::Tipo::Janela && m.janela == &detalhe()) {
                 abriu_ = true;
+                // Active, so that leaving an edit runs its exit rule.
+                detalhe().activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&detalhe()));
                 age();
                 return QMB::Cancel;
             }
@@ -102,6 +108,11 @@ protected:
         executa([this] { lista().B_Novo->click(); }, age, resposta);
     }
 
+    // The page of the basic data, where the codes are typed.
+    void mostraInformacoesIniciais() {
+        detalhe().PageControl1->setCurrentWidget(detalhe().TabSheet2);
+        QApplication::processEvents();
+    }
     static QVariant le(const QString& sql) {
         db::Result r = consulta(sql);
         return r.rows() > 0 && !r.isNull(0, 0) ? r.value(0, 0) : QVariant();
@@ -200,8 +211,10 @@ TEST_F(Familia, RefusedWebhookRollsTheSaveBack) {
     EXPECT_EQ(servidor().requisicoes().size(), 1);
     bool mostrou = false;
     for (const QString& t : textos_)
-        mostrou |= t.startsWith(QStringLiteral("Erro ao comunicar com o WebHooks \r")) &&
-                   t.contains(QStringLiteral("Código recusado pelo destino"));
+        mostrou |= t.startsWith(QStringLiteral("Erro ao comunicar com o WebHooks ")) &&
+                   t.contains(QRegularExpression(
+                       QStringLiteral("^Erro ao comunicar com o WebHooks \\s*[\\r\\n]+"
+                                      "Código recusado pelo destino")));
     EXPECT_TRUE(mostrou) << textos_.join(u'\n').toStdString();
 }
 
@@ -312,6 +325,7 @@ TEST_P(CodigoDesconhecido, IsRefusedAndItsReferenceCleared) {
     QStringList preenchidos;
     QString codigo;
     alteraFamilia(3, [&] {
+        mostraInformacoesIniciais();
         auto* edit = detalhe().findChild<DBEdit*>(QString::fromLatin1(c.edit));
         digita(edit, QString::fromLatin1(c.codigo));
         detalhe().B_Grava->click();
@@ -343,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDesconhecido{
             "tipo_efd",
             "edtTipoEFD",
-            "99",
+            "88",
             QStringLiteral("Tipo EFD não localizado!"),
             {QStringLiteral("ID_TIPO_ITEM_EFD"), QStringLiteral("DESCRICAO_TIPO_ITEM_EFD")},
             true},
@@ -358,6 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Familia, KnownCodesFillTheirReferencesAndEfdCodeZeroZeroIsACode) {
     alteraFamilia(3, [&] {
+        mostraInformacoesIniciais();
         digita(detalhe().edtTipoEFD, QStringLiteral("00"));
         digita(detalhe().edtGrupoICMS, QStringLiteral("20"));
         digita(detalhe().DBEdit5, QStringLiteral("1"));
@@ -373,6 +388,7 @@ TEST_F(Familia, KnownCodesFillTheirReferencesAndEfdCodeZeroZeroIsACode) {
 
 TEST_F(Familia, ClearedEfdTypeAndIcmsGroupAreStoredEmpty) {
     alteraFamilia(3, [&] {
+        mostraInformacoesIniciais();
         apaga(detalhe().edtTipoEFD);
         apaga(detalhe().edtGrupoICMS);
         detalhe().B_Grava->click();
@@ -394,6 +410,7 @@ class LinhaDigitada : public Familia, public ::testing::WithParamInterface<CasoL
 TEST_P(LinhaDigitada, StoresTheLineOfTheCode) {
     const CasoLinha& c = GetParam();
     alteraFamilia(3, [&] {
+        mostraInformacoesIniciais();
         if (*c.codigo)
             digita(detalhe().edtLinha, QString::fromLatin1(c.codigo));
         else
@@ -416,13 +433,18 @@ INSTANTIATE_TEST_SUITE_P(Casos, LinhaDigitada,
 // ---- the schema ----------------------------------------------------------------------------
 
 TEST_F(Familia, ALineInUseCannotBeDeletedAndTypedCodesFollowTheirChange) {
+    // A line of its own: no other table uses it.
+    adminExec(QStringLiteral("insert into korva_ven.linha (sequencial_linha, codigo_linha, "
+                             "descricao) values (95, 'T95', 'TESTE')"));
+    adminExec(QStringLiteral(
+        "update korva_mat.familia set sequencial_linha = 95 where codigo_familia = 3"));
     bool recusou = false;
     bool traduziu = false;
     {
         EscopoRespondedor r([](Mensagem&) { return QMB::Ok; });
         try {
             sessao().connection().exec(
-                QStringLiteral("delete from korva_ven.linha where sequencial_linha = 1"));
+                QStringLiteral("delete from korva_ven.linha where sequencial_linha = 95"));
         } catch (const std::exception& e) {
             recusou = true;
             erro->Translate(e);
@@ -432,14 +454,15 @@ TEST_F(Familia, ALineInUseCannotBeDeletedAndTypedCodesFollowTheirChange) {
     }
     EXPECT_TRUE(traduziu);
     EXPECT_TRUE(recusou);
+    adminExec(QStringLiteral("insert into korva_mat.marca values (96, 'MARCA DE TESTE')"));
+    adminExec(QStringLiteral("update korva_mat.familia set codigo_marca = 96 "
+                             "where codigo_familia = 3"));
     adminExec(
-        QStringLiteral("update korva_mat.marca set codigo_marca = 60 where codigo_marca = 6"));
+        QStringLiteral("update korva_mat.marca set codigo_marca = 97 where codigo_marca = 96"));
     const int marca = le(QStringLiteral("select codigo_marca from korva_mat.familia "
                                         "where codigo_familia = 3"))
                           .toInt();
-    adminExec(
-        QStringLiteral("update korva_mat.marca set codigo_marca = 6 where codigo_marca = 60"));
-    EXPECT_EQ(marca, 60);
+    EXPECT_EQ(marca, 97);
 }
 
 // ---- opening for completing a family -------------------------------------------------------
