@@ -465,6 +465,38 @@ TEST_F(Familia, ALineInUseCannotBeDeletedAndTypedCodesFollowTheirChange) {
     EXPECT_EQ(marca, 97);
 }
 
+TEST_F(Familia, AFamilyInUseCannotBeDeleted) {
+    bool recusou = false;
+    {
+        EscopoRespondedor r([](Mensagem&) { return QMB::Yes; });
+        q().fetchAll();
+        ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_FAMILIA")}, {3}));
+        lista().B_Exclui->click();
+        for (const Mensagem& m : mensagensExibidas())
+            recusou |= m.texto.contains(QStringLiteral("existem registros dependentes"));
+    }
+    EXPECT_TRUE(recusou);
+    EXPECT_FALSE(familia3().isEmpty());
+}
+
+TEST_F(Familia, TheCadastreButtonRunsTheListModallyOverItsWindow) {
+    QString titulo;
+    bool mostraFamilia = false;
+    {
+        EscopoRespondedor r([&](Mensagem& m) {
+            if (auto* janela = qobject_cast<registries::TF_Familia*>(m.janela)) {
+                titulo = janela->windowTitle();
+                janela->Q_Familia->fetchAll();
+                mostraFamilia = janela->Q_Familia->locate({QStringLiteral("CODIGO_FAMILIA")}, {3});
+            }
+            return QMB::Cancel;
+        });
+        registries::abreCadastroFamilia(sessao(), lista_.get());
+    }
+    EXPECT_EQ(titulo, QStringLiteral("Famílias"));
+    EXPECT_TRUE(mostraFamilia);
+}
+
 // ---- opening for completing a family -------------------------------------------------------
 
 TEST_F(Familia, AFamilyMissingBasicDataOpensForCompletingIt) {
