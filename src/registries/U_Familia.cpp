@@ -82,17 +82,14 @@ QStringList sqlInsere() {
 
 // Every column but the code, located by the old code.
 QStringList sqlModifica() {
-    QStringList sql{QStringLiteral("UPDATE /*PRG # 1675*/ KORVA_MAT.FAMILIA")};
     QStringList atribuicoes;
     for (const char* c : ColunasFamilia) {
         const QString coluna = QString::fromLatin1(c);
-        if (coluna == u"CODIGO_FAMILIA") continue;
-        atribuicoes << QStringLiteral("       ") + coluna + QStringLiteral(" = :") + coluna;
+        if (coluna != u"CODIGO_FAMILIA") atribuicoes << coluna + QStringLiteral(" = :") + coluna;
     }
-    atribuicoes.first().replace(0, 7, QStringLiteral("   SET "));
-    sql << atribuicoes.join(QStringLiteral(",\n"));
-    sql << QStringLiteral(" WHERE CODIGO_FAMILIA = :OLD_CODIGO_FAMILIA");
-    return sql;
+    return {QStringLiteral("UPDATE /*PRG # 1675*/ KORVA_MAT.FAMILIA"),
+            QStringLiteral("   SET ") + atribuicoes.join(QStringLiteral(",\n       ")),
+            QStringLiteral(" WHERE CODIGO_FAMILIA = :OLD_CODIGO_FAMILIA")};
 }
 
 QStringList sqlExclui() {
