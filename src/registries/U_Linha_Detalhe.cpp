@@ -9,6 +9,7 @@
 #include "framework/DBControls.h"
 #include "framework/DBGrid.h"
 #include "framework/DBListas.h"
+#include "framework/Editor.h"
 #include "framework/Gravacao.h"
 #include "framework/Guard.h"
 #include "framework/HabilitaComponente.h"

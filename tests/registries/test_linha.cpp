@@ -42,6 +42,7 @@ protected:
              {"DELETE FROM korva_ven.linha WHERE sequencial_linha >= 100",
               "DELETE FROM korva_ven.linha_representante WHERE sequencial_linha = 2",
               "DELETE FROM korva_ven.linha_cidade WHERE sequencial_linha = 2",
+              "DELETE FROM korva_ven.linha_cliente WHERE sequencial_linha = 2",
               "UPDATE korva_ven.linha SET codigo_linha = '20', descricao = 'EMBUTIDOS', "
               "  sigla = 'EMB', origem = 'E', codigo_empenho = NULL, codigo_objeto_custo = NULL, "
               "  codigo_empenho_vista = NULL, codigo_empenho_prazo = NULL, "
@@ -252,6 +253,8 @@ TEST_F(Linha, BudgetAccountWithCostObjectLinksAcceptsOnlyALinkedOne) {
     } casos[] = {{3, false}, {2, true}};
     for (const auto& c : casos) {
         alteraLinha(2, [&] {
+            detalhe().PageControl1->setCurrentWidget(detalhe().TabSheet5);
+            EXPECT_TRUE(detalhe().DBEdit9->isReadOnly());
             digita(detalhe().DBEdit10, QStringLiteral("41101"));
             detalhe().DBEdit2->setFocus();
             EXPECT_FALSE(detalhe().DBEdit9->isReadOnly());
@@ -413,38 +416,51 @@ TEST_F(Linha, AgentWhoseNewestEntryIsABlockIsRefused) {
 
 // ---- cities ---------------------------------------------------------------------------
 
-TEST_F(Linha, CitiesAreWrittenAtOnceAndNoneMeansAll) {
+// Cities and customers: a choice is written at once; no rows means all.
+TEST_F(Linha, CitiesAndCustomersAreWrittenAtOnceAndNoneMeansAll) {
     abreLista();
-    bool todasAntes = false;
-    bool todasComUma = true;
-    bool todasDepois = false;
-    alteraLinha(
-        2,
-        [&] {
-            todasAntes = detalhe().cbTodasCidades->isChecked();
-            detalhe().ListaCidade->B_Adiciona->click();
-            todasComUma = detalhe().cbTodasCidades->isChecked();
-            detalhe().ListaCidade->B_Exclui->click();
-            todasDepois = detalhe().cbTodasCidades->isChecked();
-        },
-        QMB::Yes,
-        [&](Mensagem& m) {
-            auto* p = qobject_cast<JanelaPesquisaColuna*>(m.janela);
-            if (!p) return QMB::Cancel;
-            db::Query& lookup = *p->Query;
-            lookup.fetchAll();
-            EXPECT_TRUE(lookup.locate({lookup.field(1).fieldName()}, {5005400}));
-            p->B_OKClick();
-            return QMB::Ok;
-        });
-    EXPECT_TRUE(todasAntes);
-    EXPECT_FALSE(todasComUma);
-    EXPECT_TRUE(todasDepois);
-    EXPECT_TRUE(textos.contains(QStringLiteral("Deseja excluir registro?")));
-    EXPECT_EQ(le(QStringLiteral("select count(*) from korva_ven.linha_cidade "
-                                "where sequencial_linha = 2"))
-                  .toInt(),
-              0);
+    struct {
+        const char* tabela;
+        SubLista* lista;
+        QCheckBox* todos;
+        int codigo;
+    } casos[] = {{"linha_cidade", detalhe().ListaCidade, detalhe().cbTodasCidades, 5005400},
+                 {"linha_cliente", detalhe().ListaCliente, detalhe().cbTodosClientes, 3}};
+    for (const auto& c : casos) {
+        bool todosAntes = false;
+        bool todosComUm = true;
+        int gravados = 0;
+        bool todosDepois = false;
+        const QString contagem = QStringLiteral("select count(*) from korva_ven.%1 "
+                                                "where sequencial_linha = 2")
+                                     .arg(QLatin1String(c.tabela));
+        alteraLinha(
+            2,
+            [&] {
+                todosAntes = c.todos->isChecked();
+                c.lista->B_Adiciona->click();
+                todosComUm = c.todos->isChecked();
+                gravados = le(contagem).toInt();
+                c.lista->B_Exclui->click();
+                todosDepois = c.todos->isChecked();
+            },
+            QMB::Yes,
+            [&](Mensagem& m) {
+                auto* p = qobject_cast<JanelaPesquisaColuna*>(m.janela);
+                if (!p) return QMB::Cancel;
+                db::Query& lookup = *p->Query;
+                lookup.fetchAll();
+                EXPECT_TRUE(lookup.locate({lookup.field(1).fieldName()}, {c.codigo}));
+                p->B_OKClick();
+                return QMB::Ok;
+            });
+        EXPECT_TRUE(todosAntes) << c.tabela;
+        EXPECT_FALSE(todosComUm) << c.tabela;
+        EXPECT_EQ(gravados, 1) << c.tabela;
+        EXPECT_TRUE(todosDepois) << c.tabela;
+        EXPECT_TRUE(textos.contains(QStringLiteral("Deseja excluir registro?"))) << c.tabela;
+        EXPECT_EQ(le(contagem).toInt(), 0) << c.tabela;
+    }
 }
 
 // ---- codes the schema keeps ------------------------------------------------------------------
