@@ -205,8 +205,8 @@ QString insereCopia(const ListaCopiada& l) {
         .arg(tabela, QString::fromLatin1(l.chave), dono, colunas, QString::fromLatin1(l.sequencia));
 }
 
-qlonglong executa(db::Database& database, const QString& sql,
-                  std::initializer_list<std::pair<const char*, QVariant>> valores) {
+qlonglong executaComando(db::Database& database, const QString& sql,
+                         std::initializer_list<std::pair<const char*, QVariant>> valores) {
     db::Query q(&database);
     q.setSql(sql);
     for (const auto& [nome, valor] : valores)
@@ -434,7 +434,8 @@ void TF_Copiar_Materiais::SpeedButton2Click() {
     } catch (const db::SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
-        mostraMensagem(QStringLiteral("Problemas ao Copiar ") + vChamou + u'\n' + mensagemDoErro(e),
+        mostraMensagem(QStringLiteral("Problemas ao Copiar ") + vChamou + QStringLiteral("\n") +
+                           mensagemDoErro(e),
                        QStringLiteral(".:: Erro ::."), Icone::Erro);
         throw db::SilentAbort();
     }
@@ -483,12 +484,12 @@ void TF_Copiar_Materiais::copiaItem(double itemOrigem) {
                                         " WHERE CODIGO_MATERIAL = :ORIGEM")
                              .arg(colunas);
     // The source removed meanwhile: nothing would be copied.
-    if (executa(database_, item,
-                {{"NOVO", codigo(vSQ_Material)}, {"ORIGEM", codigo(itemOrigem)}}) == 0)
+    if (executaComando(database_, item,
+                       {{"NOVO", codigo(vSQ_Material)}, {"ORIGEM", codigo(itemOrigem)}}) == 0)
         throw db::Error(QStringLiteral("Material não localizado !"));
     for (const ListaCopiada& lista : ListasDoItem)
-        executa(database_, insereCopia(lista),
-                {{"NOVO", codigo(vSQ_Material)}, {"ORIGEM", codigo(itemOrigem)}});
+        executaComando(database_, insereCopia(lista),
+                       {{"NOVO", codigo(vSQ_Material)}, {"ORIGEM", codigo(itemOrigem)}});
 }
 
 double TF_Copiar_Materiais::produtoDeOrigem(double itemOrigem, const QVariant& codigoProduto) {
@@ -511,15 +512,15 @@ void TF_Copiar_Materiais::copiaProduto(double produtoOrigem) {
                        " WHERE SEQUENCIAL_PRODUTO = :ORIGEM")
             .arg(colunas);
     const QString codigoTexto = db::numberLiteral(vSQ_Material);
-    if (executa(database_, produto,
-                {{"NOVO", codigo(novoProduto)},
-                 {"CODIGO_PRODUTO", codigoTexto},
-                 {"CODIGO_MATERIAL", codigo(vSQ_Material)},
-                 {"ORIGEM", codigo(produtoOrigem)}}) == 0)
+    if (executaComando(database_, produto,
+                       {{"NOVO", codigo(novoProduto)},
+                        {"CODIGO_PRODUTO", codigoTexto},
+                        {"CODIGO_MATERIAL", codigo(vSQ_Material)},
+                        {"ORIGEM", codigo(produtoOrigem)}}) == 0)
         throw db::Error(QStringLiteral("Produto não localizado !"));
     for (const ListaCopiada& lista : ListasDoProduto)
-        executa(database_, insereCopia(lista),
-                {{"NOVO", codigo(novoProduto)}, {"ORIGEM", codigo(produtoOrigem)}});
+        executaComando(database_, insereCopia(lista),
+                       {{"NOVO", codigo(novoProduto)}, {"ORIGEM", codigo(produtoOrigem)}});
 }
 
 void TF_Copiar_Materiais::anunciaNovoItem() {
