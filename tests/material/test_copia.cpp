@@ -6,6 +6,7 @@
 #include "../integration/IntegracaoTeste.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
 #include "integration/WebhooksApiConn.h"
@@ -380,6 +381,63 @@ TEST_F(Copia, DrawSkipsACodeTypedByHand) {
     responde([&] { digitaOrigem(*j, QStringLiteral("1002")); });
     EXPECT_EQ(j->edt_NovoCodigo->text().toInt(), proposto + 2);
     EXPECT_EQ(j->vSQ_Material, static_cast<double>(proposto + 2));
+}
+
+// The search offers the items of the mode's kind, or in mode "Produto" the
+// products of type 'P' (never the family's 'U' products nor items); the code
+// chosen is checked on leaving, which proposes a new code.
+TEST_F(Copia, SearchOffersTheModesSourcesAndChecksTheOneChosen) {
+    struct Caso {
+        const char* modo;
+        QStringList oferecidos;
+        QStringList ausentes;
+        const char* escolhido;
+        const char* descricao;
+    };
+    const Caso casos[] = {
+        {"Material",
+         {QStringLiteral("1001"), QStringLiteral("7100")},
+         {QStringLiteral("3001"), QStringLiteral("2001"), QStringLiteral("7001")},
+         "7100",
+         "MATERIAL COM PRODUTO"},
+        {"Serviço",
+         {QStringLiteral("3001"), QStringLiteral("3005")},
+         {QStringLiteral("1001"), QStringLiteral("7100")},
+         "3002",
+         "CALIBRAÇÃO DE BALANÇAS"},
+        {"Produto",
+         {QStringLiteral("7001"), QStringLiteral("7002")},
+         {QStringLiteral("2001"), QStringLiteral("2001-2"), QStringLiteral("1001")},
+         "7002",
+         "PRODUTO PRINCIPAL"},
+    };
+    ui::TF_PesquisaGlobal5 pesquisa(*db);
+    ui::F_PesquisaGlobal5 = &pesquisa;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modo);
+        auto j = abre(QString::fromUtf8(c.modo));
+        QStringList listados;
+        {
+            ui::EscopoRespondedor r([&](ui::Mensagem& m) {
+                if (m.tipo != ui::Mensagem::Tipo::Janela) return QMB::Ok;
+                pesquisa.Query->fetchAll();
+                for (int i = 0; i < pesquisa.Query->fetchedCount(); ++i)
+                    listados << pesquisa.Query->valueAt(i, 0).toString();
+                pesquisa.Query->locate({QStringLiteral("Código")},
+                                       {QString::fromLatin1(c.escolhido)});
+                return QMB::Ok;
+            });
+            ui::guard([&] { j->b_CodigoOrigemClick(); });
+        }
+        for (const QString& codigo : c.oferecidos)
+            EXPECT_TRUE(listados.contains(codigo)) << codigo.toStdString();
+        for (const QString& codigo : c.ausentes)
+            EXPECT_FALSE(listados.contains(codigo)) << codigo.toStdString();
+        EXPECT_EQ(j->edt_CodigoOrigem->text(), QString::fromLatin1(c.escolhido));
+        EXPECT_EQ(j->txt_DescricaoOrigem->text(), QString::fromUtf8(c.descricao));
+        EXPECT_GT(j->edt_NovoCodigo->text().toInt(), 0);
+    }
+    ui::F_PesquisaGlobal5 = nullptr;
 }
 
 TEST_F(Copia, AnEmptyModeIsRefused) {
