@@ -1,5 +1,6 @@
 #include "U_Material.h"
 
+#include "U_Copiar_Materiais.h"
 #include "U_Material_Detalhe.h"
 #include "U_Motivo_Bloqueio.h"
 #include "db/Consulta.h"
@@ -227,8 +228,6 @@ TF_Material::TF_Material(db::Database& database, QWidget* owner)
     SpeedButton1 = criaBotao(ToolBar1, "SpeedButton1", QStringLiteral("&Copiar"),
                              QStringLiteral("Copiar Materiais"));
     separador(ToolBar1);
-    // The copy window comes with its own work; until then there is nothing to open.
-    SpeedButton1->setEnabled(false);
 
     MudarFoco1 = criaItemMudarFoco(this);
     Bloquear1 = criaItem(this, PopupMenu1, "Bloquear1", QStringLiteral("&Bloquear"),
@@ -434,6 +433,7 @@ void TF_Material::FormShow() {
     Q_Material->paramByName(QStringLiteral("SITUACAO")).setValue(situacaoSelecionada());
     // The base's show opens the list (once).
     TF_EntryGrid2::FormShow();
+    SpeedButton1->setEnabled(!NO_Insert);
     atualizaBotaoBloqueio();
     v_RamoAtividade =
         db::Consulta(database_, {QStringLiteral("select /*PRG# 1731*/ ramo_atividade from "
@@ -580,7 +580,15 @@ void TF_Material::B_ExcluiClick() {
     F_Material_Detalhe->ExcluiRegistro(*Q_Material);
 }
 
+// A copy creates an item: refused, as "Novo", to who may not insert.
 void TF_Material::SpeedButton1Click() {
+    if (NO_Insert) return;
+    const QString tipo = tipoMarcado();
+    const QString modo = tipo == u"M"   ? QStringLiteral("Material")
+                         : tipo == u"P" ? QStringLiteral("Produto")
+                                        : QStringLiteral("Serviço");
+    TF_Copiar_Materiais dialogo(database_, modo, this);
+    dialogo.executa();
 }
 
 // ---- block / unblock -----------------------------------------------------------
