@@ -78,8 +78,7 @@ CREATE TABLE IF NOT EXISTS korva_ven.item_preco (
     CONSTRAINT fk_item_preco_tabela_preco FOREIGN KEY (sequencial_tabela_preco)
         REFERENCES korva_ven.tabela_preco (sequencial_tabela_preco),
     CONSTRAINT fk_item_preco_produto FOREIGN KEY (sequencial_produto)
-        REFERENCES korva_ven.produto (sequencial_produto) ON DELETE CASCADE,
-    CONSTRAINT ck_item_preco_preco CHECK (preco > 0)
+        REFERENCES korva_ven.produto (sequencial_produto) ON DELETE CASCADE
 );
 CREATE INDEX IF NOT EXISTS ix_item_preco_produto ON korva_ven.item_preco (sequencial_produto);
 SELECT korva.declara_direitos('korva_ven.item_preco', 'cadastro');

@@ -212,6 +212,8 @@ void TF_Material_Detalhe::FormCreate() {
     TF_DetailGrid2::FormCreate();
     F_Material_Detalhe_Conversao_Unidade =
         cria<TF_Material_Detalhe_Conversao_Unidade>(this, DS_Conversao_Unidade, *lista_.Q_Material);
+    criaSubRegistros();
+    ligaComandos();
 }
 
 QVariant TF_Material_Detalhe::codigoMaterial() const {
@@ -452,15 +454,17 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
     formGeral_->addRow(QStringLiteral("Código Barra"), LinhaCodigoBarra);
 
     auto* equivalentes = new QGroupBox(QStringLiteral("Un&idades Equivalentes"), p);
-    DBGridUnidadeEquivalente =
-        gradeSomenteLeitura(equivalentes, "DBGridUnidadeEquivalente", DS_Unidade_Equivalente);
+    SL_Unidade_Equivalente = new SubLista(equivalentes, QStringLiteral("SL_Unidade_Equivalente"),
+                                          DS_Unidade_Equivalente, AtalhosSubLista::comEnter());
+    DBGridUnidadeEquivalente = SL_Unidade_Equivalente->Grid;
+    DBGridUnidadeEquivalente->setObjectName(QStringLiteral("DBGridUnidadeEquivalente"));
     DBGridUnidadeEquivalente->defineColunas({{.campo = QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"),
                                               .titulo = QStringLiteral("Unidade Medida")},
                                              {.campo = QStringLiteral("FATOR_CONVERSAO"),
                                               .titulo = QStringLiteral("Fator Conversão"),
                                               .alinhamento = Qt::AlignRight | Qt::AlignVCenter,
                                               .formato = QStringLiteral(",0.000000")}});
-    (new QVBoxLayout(equivalentes))->addWidget(DBGridUnidadeEquivalente);
+    (new QVBoxLayout(equivalentes))->addWidget(SL_Unidade_Equivalente);
     auto* obs = new QGroupBox(QStringLiteral("&Observações"), p);
     (new QVBoxLayout(obs))->addWidget(DBMemoObservacao);
     auto* baixo = new QHBoxLayout;
@@ -544,8 +548,10 @@ void TF_Material_Detalhe::montaEstoque(db::DataSource* fonte) {
           .formato = QStringLiteral("##,###,##0.000")}});
     (new QVBoxLayout(saldos))->addWidget(DBGridEstoque);
     auto* almoxarifados = new QGroupBox(QStringLiteral("Almoxarifados"), p);
-    DBGridEnderecamento =
-        gradeSomenteLeitura(almoxarifados, "DBGridEnderecamento", DS_Enderecamento);
+    SL_Enderecamento = new SubLista(almoxarifados, QStringLiteral("SL_Enderecamento"),
+                                    DS_Enderecamento, AtalhosSubLista::comEnter());
+    DBGridEnderecamento = SL_Enderecamento->Grid;
+    DBGridEnderecamento->setObjectName(QStringLiteral("DBGridEnderecamento"));
     DBGridEnderecamento->defineColunas(
         {{.campo = QStringLiteral("CODIGO_ALMOXARIFADO"), .titulo = QStringLiteral("Almoxarifado")},
          {.campo = QStringLiteral("NOME_ALMOXARIFADO"), .titulo = QStringLiteral("Descrição")},
@@ -561,7 +567,7 @@ void TF_Material_Detalhe::montaEstoque(db::DataSource* fonte) {
           .titulo = QStringLiteral("Estoque Máximo"),
           .alinhamento = Qt::AlignRight | Qt::AlignVCenter,
           .formato = QStringLiteral("##,###,##0.00")}});
-    (new QVBoxLayout(almoxarifados))->addWidget(DBGridEnderecamento);
+    (new QVBoxLayout(almoxarifados))->addWidget(SL_Enderecamento);
     auto* l = new QVBoxLayout(p);
     l->addLayout(formEstoque_);
     l->addWidget(saldos, 1);
@@ -596,8 +602,10 @@ void TF_Material_Detalhe::montaCompra(db::DataSource* fonte) {
     (new QVBoxLayout(conversoes))->addWidget(SL_Conversao_Unidade);
 
     auto* fornecedores = new QGroupBox(QStringLiteral("Fornecedores"), p);
-    DBGridFornecedor = new DBGrid(fornecedores, QStringLiteral("DBGridFornecedor"));
-    DBGridFornecedor->setDataSource(DS_Fornecimento);
+    SL_Fornecimento = new SubLista(fornecedores, QStringLiteral("SL_Fornecimento"),
+                                   DS_Fornecimento, AtalhosSubLista::comEnter());
+    DBGridFornecedor = SL_Fornecimento->Grid;
+    DBGridFornecedor->setObjectName(QStringLiteral("DBGridFornecedor"));
     DBGridFornecedor->setReadOnly(true);
     DBGridFornecedor->setSelecaoMultipla(true);
     DBGridFornecedor->defineColunas(
@@ -608,7 +616,7 @@ void TF_Material_Detalhe::montaCompra(db::DataSource* fonte) {
          {.campo = QStringLiteral("DESCRICAO"),
           .titulo = QStringLiteral("Descrição Material Fornecedor")},
          {.campo = QStringLiteral("CODIGO_UNIDADE_MEDIDA"), .titulo = QStringLiteral("UND.")}});
-    (new QVBoxLayout(fornecedores))->addWidget(DBGridFornecedor);
+    (new QVBoxLayout(fornecedores))->addWidget(SL_Fornecimento);
 
     auto* form = new QFormLayout;
     form->addRow(DBRadioGroupFormaCompra);
@@ -644,9 +652,6 @@ void TF_Material_Detalhe::montaProdutos() {
     SL_Cota_Produto->Grid->defineColunas(
         {{.campo = QStringLiteral("CODIGO_COTA"), .titulo = QStringLiteral("Cota")},
          {.campo = QStringLiteral("DESCRICAO_COTA"), .titulo = QStringLiteral("Descrição")}});
-    SL_Cota_Produto->podeAdicionar = [] { return false; };
-    SL_Cota_Produto->podeModificar = [] { return false; };
-    SL_Cota_Produto->podeExcluir = [] { return false; };
     (new QVBoxLayout(cotas))->addWidget(SL_Cota_Produto);
     auto* l = new QVBoxLayout(p);
     l->addWidget(SL_Produto, 2);
@@ -663,10 +668,6 @@ void TF_Material_Detalhe::montaObservacao() {
          {.campo = QStringLiteral("DATA"), .titulo = QStringLiteral("Data")},
          {.campo = QStringLiteral("USUARIO"), .titulo = QStringLiteral("Usuário")},
          {.campo = QStringLiteral("OBSERVACAO"), .titulo = QStringLiteral("Observação")}});
-    // The observation window comes with the other sub-records.
-    SL_Observacao->podeAdicionar = [] { return false; };
-    SL_Observacao->podeModificar = [] { return false; };
-    SL_Observacao->podeExcluir = [] { return false; };
     (new QVBoxLayout(TabSheet8))->addWidget(SL_Observacao);
 }
 
@@ -684,7 +685,7 @@ void TF_Material_Detalhe::montaFaturamento(db::DataSource* fonte) {
     SpeedButton7 = new QToolButton(p);
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
     SpeedButton7->setText(QStringLiteral("Gerar Produto"));
-    // Generating and updating the product come with the product data.
+    // Enabled with billing (habilitaFaturamento).
     SpeedButton7->setEnabled(false);
     GroupBoxServicos = new QGroupBox(QStringLiteral("Faturamento de Serviços"), p);
     GroupBoxServicos->setObjectName(QStringLiteral("GroupBoxServicos"));
@@ -769,8 +770,8 @@ void TF_Material_Detalhe::montaEfd(db::DataSource* fonte) {
 }
 
 void TF_Material_Detalhe::montaHistoricos() {
-    // The change-history search comes with the other commands of the window.
     tabHistorico = criaPagina(PageControl1, "tabHistorico", QStringLiteral("Histórico Alteração"));
+    montaHistorico();
     TS_Bloqueio = criaPagina(PageControl1, "TS_Bloqueio", QStringLiteral("Histórico de Bloqueio "));
     DBGrid* bloqueios = gradeSomenteLeitura(TS_Bloqueio, "DBGridBloqueio", DS_Bloqueio);
     bloqueios->defineColunas(
@@ -1287,8 +1288,11 @@ void TF_Material_Detalhe::PageControl1Change() {
         abreConversoes(codigoMaterial());
     } else if (pagina == TabSheet7) {
         GroupBoxServicos->setVisible(tipoMaterial() == u"S");
+    } else if (pagina == tabHistorico) {
+        pesquisaHistorico();
     }
     abreProdutos(codigoMaterial());
+    if (pagina == TabSheet4 && !temProduto()) geraProdutosDaFamilia();
 }
 
 // ---- opening and closing ------------------------------------------------------------
@@ -1310,6 +1314,7 @@ void TF_Material_Detalhe::FormShow() {
     DBCheckAplicacaoDireta->setEnabled(tipoMaterial() != u"S");
     GroupBoxTransferencia->setVisible(tipoMaterial() == u"M");
     habilitaFaturamento();
+    preparaHistorico();
     DBEditDesc->setFocus();
     Estado.ValidarTabelasFilhasProduto = true;
     aplicaRegraAnp(false);
@@ -1362,6 +1367,7 @@ void TF_Material_Detalhe::habilitaFaturamento() {
     }
     b_linha->setEnabled(habilitado);
     SpeedButton8->setEnabled(habilitado);
+    SpeedButton7->setEnabled(habilitado);
     SpeedButton7->setText(legenda);
 }
 
