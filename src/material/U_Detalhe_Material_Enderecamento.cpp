@@ -53,8 +53,7 @@ TF_Detalhe_Material_Enderecamento::TF_Detalhe_Material_Enderecamento(QWidget* ow
     DBCheckBox1 = criaControle<DBCheckBox>(Corpo, "DBCheckBox1", fonte, QStringLiteral("ATIVO"));
     DBCheckBox1->setText(QStringLiteral("Ativo"));
     DBCheckBox1->setValores(1, 0);
-    DBEdit3 =
-        criaControle<DBEdit>(Corpo, "DBEdit3", fonte, QStringLiteral("CODIGO_IDENTIFICACAO"));
+    DBEdit3 = criaControle<DBEdit>(Corpo, "DBEdit3", fonte, QStringLiteral("CODIGO_IDENTIFICACAO"));
     DBEdit3->setMaximumWidth(80);
     b_identificacao = criaBotaoPesquisa(Corpo, "b_identificacao");
     DBText2 =
@@ -106,7 +105,8 @@ TF_Detalhe_Material_Enderecamento::TF_Detalhe_Material_Enderecamento(QWidget* ow
     form->addRow(QStringLiteral("Almoxarifado"),
                  linhaCodigo(Corpo, DBEdit1, b_almoxarifado, DBText1));
     form->addRow(QStringLiteral("Endereçamento"), linhaCodigo(Corpo, DBEdit2, b_enderecamento));
-    form->addRow(QStringLiteral("Unidade Medida"), linhaCodigo(Corpo, DBEdit11, b_unidade, DBText8));
+    form->addRow(QStringLiteral("Unidade Medida"),
+                 linhaCodigo(Corpo, DBEdit11, b_unidade, DBText8));
     form->addRow(QStringLiteral("Estoque Mínimo"), DBEdit7);
     form->addRow(QStringLiteral("Estoque Máximo"), DBEdit8);
     form->addRow(DBCheckBox1);
@@ -167,12 +167,13 @@ void TF_Detalhe_Material_Enderecamento::DBEdit2Exit() {
     db::Query& q = *MainTable;
     const QString texto = q.fieldByName(QStringLiteral("ENDERECAMENTO")).asString();
     if (texto.trimmed().isEmpty()) return;
-    db::Consulta endereco(*q.database(), {QStringLiteral("select Descricao \"Descrição\",            "),
-                                          QStringLiteral("       id_endereco_almoxarifado \"Código\","),
-                                          QStringLiteral("      COALESCE(ativo,1)Status                 "),
-                                          QStringLiteral("  from korva_mat.endereco_almoxarifado   "),
-                                          QStringLiteral(" where descricao = :enderecamento        "),
-                                          QStringLiteral("   and codigo_almoxarifado   = :codigo   ")});
+    db::Consulta endereco(*q.database(),
+                          {QStringLiteral("select Descricao \"Descrição\",            "),
+                           QStringLiteral("       id_endereco_almoxarifado \"Código\","),
+                           QStringLiteral("      COALESCE(ativo,1)Status                 "),
+                           QStringLiteral("  from korva_mat.endereco_almoxarifado   "),
+                           QStringLiteral(" where descricao = :enderecamento        "),
+                           QStringLiteral("   and codigo_almoxarifado   = :codigo   ")});
     endereco.bind(QStringLiteral("enderecamento"), texto);
     endereco.bind(QStringLiteral("codigo"),
                   q.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value());

@@ -602,8 +602,8 @@ void TF_Material_Detalhe::montaCompra(db::DataSource* fonte) {
     (new QVBoxLayout(conversoes))->addWidget(SL_Conversao_Unidade);
 
     auto* fornecedores = new QGroupBox(QStringLiteral("Fornecedores"), p);
-    SL_Fornecimento = new SubLista(fornecedores, QStringLiteral("SL_Fornecimento"),
-                                   DS_Fornecimento, AtalhosSubLista::comEnter());
+    SL_Fornecimento = new SubLista(fornecedores, QStringLiteral("SL_Fornecimento"), DS_Fornecimento,
+                                   AtalhosSubLista::comEnter());
     DBGridFornecedor = SL_Fornecimento->Grid;
     DBGridFornecedor->setObjectName(QStringLiteral("DBGridFornecedor"));
     DBGridFornecedor->setReadOnly(true);

@@ -2,9 +2,9 @@
 // and their windows, the products generated from the family, the billing
 // product, the price tables, the quotas of the product and the change
 // history.
+#include "U_Detalhe_Material_Enderecamento.h"
 #include "U_Material.h"
 #include "U_Material_Detalhe.h"
-#include "U_Detalhe_Material_Enderecamento.h"
 #include "U_Material_Detalhe_Fornecimento.h"
 #include "U_Material_Detalhe_Observacao.h"
 #include "U_Material_Detalhe_Tabela_Preco.h"
@@ -145,7 +145,8 @@ void TF_Material_Detalhe::ligaUnidadesEquivalentes() {
     upd_Unidade_Equivalente_.insertSql = {
         QStringLiteral("INSERT /*PRG# 1733*/ INTO KORVA_MAT.UNIDADE_EQUIVALENTE"),
         QStringLiteral("  (ID_UNIDADE_EQUIVALENTE, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA,"),
-        QStringLiteral("   FATOR_CONVERSAO, METODO_CONVERSAO_UNIDADE)"), QStringLiteral("VALUES"),
+        QStringLiteral("   FATOR_CONVERSAO, METODO_CONVERSAO_UNIDADE)"),
+        QStringLiteral("VALUES"),
         QStringLiteral("  (:ID_UNIDADE_EQUIVALENTE, :CODIGO_MATERIAL, :CODIGO_UNIDADE_MEDIDA,"),
         QStringLiteral("   :FATOR_CONVERSAO, :METODO_CONVERSAO_UNIDADE)")};
     upd_Unidade_Equivalente_.modifySql = {
@@ -163,8 +164,8 @@ void TF_Material_Detalhe::ligaUnidadesEquivalentes() {
     };
     q.afterInsert = [this](db::Query& q) {
         campo(q, "ID_UNIDADE_EQUIVALENTE")
-            .setValue(module::ProximoSequencial(*q.database(),
-                                                QStringLiteral("korva_mat.sq_unidade_equivalente")));
+            .setValue(module::ProximoSequencial(
+                *q.database(), QStringLiteral("korva_mat.sq_unidade_equivalente")));
         campo(q, "CODIGO_MATERIAL").setValue(codigoMaterial());
         campo(q, "FATOR_CONVERSAO").setValue(0);
         campo(q, "METODO_CONVERSAO_UNIDADE").setValue(QStringLiteral("E"));
@@ -182,7 +183,8 @@ void TF_Material_Detalhe::ligaUnidadesEquivalentes() {
     const QStringList chaves{QStringLiteral("ID_UNIDADE_EQUIVALENTE")};
     lista.aoAdicionar = [this, chaves] {
         gravaPaiPrimeiro(*this);
-        adicionaSubRegistro(*F_Material_Detalhe_Unidade_Equivalente, *Q_Unidade_Equivalente, chaves);
+        adicionaSubRegistro(*F_Material_Detalhe_Unidade_Equivalente, *Q_Unidade_Equivalente,
+                            chaves);
     };
     lista.aoModificar = [this, chaves] {
         modificaSubRegistro(*F_Material_Detalhe_Unidade_Equivalente, *Q_Unidade_Equivalente,
@@ -195,12 +197,15 @@ void TF_Material_Detalhe::ligaUnidadesEquivalentes() {
 
 void TF_Material_Detalhe::ligaFornecedores() {
     db::Query& q = *Q_Fornecimento;
-    const QStringList colunas{
-        QStringLiteral("CODIGO_FORNECEDOR"),     QStringLiteral("CODIGO_MATERIAL"),
-        QStringLiteral("DESCRICAO"),             QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
-        QStringLiteral("CODIGO_MATERIAL_FORNECEDOR"), QStringLiteral("CATEGORIA"),
-        QStringLiteral("SUBCATEGORIA"),          QStringLiteral("GRUPO"),
-        QStringLiteral("SUBGRUPO")};
+    const QStringList colunas{QStringLiteral("CODIGO_FORNECEDOR"),
+                              QStringLiteral("CODIGO_MATERIAL"),
+                              QStringLiteral("DESCRICAO"),
+                              QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+                              QStringLiteral("CODIGO_MATERIAL_FORNECEDOR"),
+                              QStringLiteral("CATEGORIA"),
+                              QStringLiteral("SUBCATEGORIA"),
+                              QStringLiteral("GRUPO"),
+                              QStringLiteral("SUBGRUPO")};
     QStringList valores, atribuicoes;
     for (const QString& c : colunas) {
         valores << u':' + c;
@@ -216,10 +221,12 @@ void TF_Material_Detalhe::ligaFornecedores() {
     upd_Fornecimento_.modifySql = {
         QStringLiteral("UPDATE /*PRG# 1733*/ KORVA_MAT.MATERIAL_FORNECEDOR"),
         QStringLiteral("   SET ") + atribuicoes.join(QStringLiteral(",\n")).trimmed(),
-        QStringLiteral(" WHERE SEQUENCIAL_MATERIAL_FORNECEDOR = :OLD_SEQUENCIAL_MATERIAL_FORNECEDOR")};
+        QStringLiteral(
+            " WHERE SEQUENCIAL_MATERIAL_FORNECEDOR = :OLD_SEQUENCIAL_MATERIAL_FORNECEDOR")};
     upd_Fornecimento_.deleteSql = {
         QStringLiteral("DELETE /*PRG# 1733*/ FROM KORVA_MAT.MATERIAL_FORNECEDOR"),
-        QStringLiteral(" WHERE SEQUENCIAL_MATERIAL_FORNECEDOR = :OLD_SEQUENCIAL_MATERIAL_FORNECEDOR")};
+        QStringLiteral(
+            " WHERE SEQUENCIAL_MATERIAL_FORNECEDOR = :OLD_SEQUENCIAL_MATERIAL_FORNECEDOR")};
     q.updateObject = &upd_Fornecimento_;
     q.afterInsert = [this](db::Query& q) {
         campo(q, "SEQUENCIAL_MATERIAL_FORNECEDOR")
@@ -381,11 +388,11 @@ void TF_Material_Detalhe::Q_EnderecamentoBeforePost(db::Query& q) {
     }
     const QString texto = campo(q, "ENDERECAMENTO").asString();
     db::Consulta endereco(
-        database,
-        {QStringLiteral("select /*PRG# 1733*/ Descricao \"Descrição\", id_endereco_almoxarifado "
-                        "\"Código\", COALESCE(ativo,1)Status  from korva_mat.endereco_almoxarifado"),
-         QStringLiteral(" where descricao = :enderecamento"),
-         QStringLiteral("   and codigo_almoxarifado   = :codigo ")});
+        database, {QStringLiteral(
+                       "select /*PRG# 1733*/ Descricao \"Descrição\", id_endereco_almoxarifado "
+                       "\"Código\", COALESCE(ativo,1)Status  from korva_mat.endereco_almoxarifado"),
+                   QStringLiteral(" where descricao = :enderecamento"),
+                   QStringLiteral("   and codigo_almoxarifado   = :codigo ")});
     endereco.bind(QStringLiteral("enderecamento"), texto);
     endereco.bind(QStringLiteral("codigo"), almoxarifado);
     endereco->open();
@@ -407,14 +414,13 @@ void TF_Material_Detalhe::Q_EnderecamentoBeforePost(db::Query& q) {
 // A warehouse where the item has moved stays.
 void TF_Material_Detalhe::excluiEnderecamento() {
     db::Query& q = *Q_Enderecamento;
-    const QVariant movimento =
-        primeiro(*q.database(),
-                 {QStringLiteral("SELECT /*PRG# 1733*/ 1 FROM Korva_mat.conta_corrente_estoque "),
-                  QStringLiteral(" WHERE codigo_material = :material "),
-                  QStringLiteral("   AND codigo_almoxarifado = :almoxarifado "),
-                  QStringLiteral(" LIMIT 1")},
-                 {{QStringLiteral("material"), campo(q, "CODIGO_MATERIAL").value()},
-                  {QStringLiteral("almoxarifado"), campo(q, "CODIGO_ALMOXARIFADO").value()}});
+    const QVariant movimento = primeiro(
+        *q.database(),
+        {QStringLiteral("SELECT /*PRG# 1733*/ 1 FROM Korva_mat.conta_corrente_estoque "),
+         QStringLiteral(" WHERE codigo_material = :material "),
+         QStringLiteral("   AND codigo_almoxarifado = :almoxarifado "), QStringLiteral(" LIMIT 1")},
+        {{QStringLiteral("material"), campo(q, "CODIGO_MATERIAL").value()},
+         {QStringLiteral("almoxarifado"), campo(q, "CODIGO_ALMOXARIFADO").value()}});
     if (!movimento.isNull()) recusa(QStringLiteral("Este item não pode ser excluido! "));
     F_Detalhe_Material_Enderecamento->ExcluiRegistro(q);
 }
@@ -437,8 +443,8 @@ void TF_Material_Detalhe::ligaObservacoes() {
     q.updateObject = &upd_Observacao_Material_;
     q.afterInsert = [this](db::Query& q) {
         campo(q, "ID_OBSERVACAO_MATERIAL")
-            .setValue(module::ProximoSequencial(*q.database(),
-                                                QStringLiteral("KORVA_MAT.SQ_OBSERVACAO_MATERIAL")));
+            .setValue(module::ProximoSequencial(
+                *q.database(), QStringLiteral("KORVA_MAT.SQ_OBSERVACAO_MATERIAL")));
         campo(q, "CODIGO_MATERIAL").setValue(codigoMaterial());
     };
     SubLista& lista = *SL_Observacao;
@@ -454,7 +460,9 @@ void TF_Material_Detalhe::ligaObservacoes() {
     lista.aoModificar = [this, chaves] {
         modificaSubRegistro(*F_Material_Detalhe_Observacao, *Q_Observacao_Material, chaves);
     };
-    lista.aoExcluir = [this] { F_Material_Detalhe_Observacao->ExcluiRegistro(*Q_Observacao_Material); };
+    lista.aoExcluir = [this] {
+        F_Material_Detalhe_Observacao->ExcluiRegistro(*Q_Observacao_Material);
+    };
 }
 
 // ---- quotas of the current product --------------------------------------------------
@@ -539,9 +547,9 @@ void TF_Material_Detalhe::adicionaCota() {
 
 void TF_Material_Detalhe::preencheTributacaoInicial(db::Query& produto) {
     db::Database& database = *produto.database();
-    const QVariant situacao = primeiro(
-        database, {QStringLiteral("SELECT /*PRG# 1733*/ MIN(CODIGO_SITUACAO_TRIBUTARIA) "
-                                  "FROM KORVA_FIS.SITUACAO_TRIBUTARIA")});
+    const QVariant situacao =
+        primeiro(database, {QStringLiteral("SELECT /*PRG# 1733*/ MIN(CODIGO_SITUACAO_TRIBUTARIA) "
+                                           "FROM KORVA_FIS.SITUACAO_TRIBUTARIA")});
     if (!situacao.isNull()) campo(produto, "CODIGO_SITUACAO_TRIBUTARIA").setValue(situacao);
     const QVariant grupo =
         primeiro(database, {QStringLiteral("SELECT /*PRG# 1733*/ MIN(SEQUENCIAL_GRUPO_ICMS) "
@@ -599,8 +607,10 @@ void TF_Material_Detalhe::geraProdutosDaFamilia() {
         db::Query& l = *linhas;
         p.append();
         QString codigo = material;
-        if (!campo(l, "PREFIXO").asString().isEmpty()) codigo = campo(l, "PREFIXO").asString() + material;
-        if (!campo(l, "SUFIXO").asString().isEmpty()) codigo = material + campo(l, "SUFIXO").asString();
+        if (!campo(l, "PREFIXO").asString().isEmpty())
+            codigo = campo(l, "PREFIXO").asString() + material;
+        if (!campo(l, "SUFIXO").asString().isEmpty())
+            codigo = material + campo(l, "SUFIXO").asString();
         campo(p, "CODIGO_PRODUTO").setValue(codigo);
         campo(p, "DESCRICAO_FATURAMENTO").setValue(campo(m, "NOME").value());
         campo(p, "TIPO").setValue(tipo);
@@ -641,13 +651,14 @@ void TF_Material_Detalhe::DBCheckFaturamentoClick() {
         SpeedButton7->setText(QStringLiteral("Gerar Produto"));
         p.append();
         campo(p, "ESPECIE_VOLUME").setValue(QStringLiteral(" "));
-        const QVariant linha = primeiro(
-            *m.database(),
-            {QStringLiteral("SELECT /*PRG# 1733*/ L.CODIGO_LINHA"),
-             QStringLiteral("  FROM KORVA_VEN.LINHA L"),
-             QStringLiteral("  JOIN KORVA_MAT.FAMILIA F ON F.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA"),
-             QStringLiteral(" WHERE F.CODIGO_FAMILIA = :CODIGO_FAMILIA")},
-            {{QStringLiteral("CODIGO_FAMILIA"), campo(m, "CODIGO_FAMILIA").value()}});
+        const QVariant linha =
+            primeiro(*m.database(),
+                     {QStringLiteral("SELECT /*PRG# 1733*/ L.CODIGO_LINHA"),
+                      QStringLiteral("  FROM KORVA_VEN.LINHA L"),
+                      QStringLiteral(
+                          "  JOIN KORVA_MAT.FAMILIA F ON F.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA"),
+                      QStringLiteral(" WHERE F.CODIGO_FAMILIA = :CODIGO_FAMILIA")},
+                     {{QStringLiteral("CODIGO_FAMILIA"), campo(m, "CODIGO_FAMILIA").value()}});
         if (linha.isNull()) {
             campo(p, "CODIGO_LINHA").clear();
         } else {
@@ -687,9 +698,11 @@ void TF_Material_Detalhe::SpeedButton7Click() {
         db::Consulta parametros(
             *p.database(),
             {QStringLiteral("SELECT /*PRG# 1733*/ "),
-             QStringLiteral("  korva_ven.pkg_produto_setar_parametros_inciais(:p_codigo_material)")});
-        parametros.bind(QStringLiteral("p_codigo_material"),
-                        lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_MATERIAL")).asString());
+             QStringLiteral(
+                 "  korva_ven.pkg_produto_setar_parametros_inciais(:p_codigo_material)")});
+        parametros.bind(
+            QStringLiteral("p_codigo_material"),
+            lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_MATERIAL")).asString());
         parametros->open();
     } catch (...) {
         if (p.state() != db::DataSetState::Browse) p.cancel();
@@ -774,7 +787,8 @@ void TF_Material_Detalhe::pesquisaHistorico() {
     q.paramByName(QStringLiteral("data_inicial")).setValue(periodoHistorico_->inicial());
     q.paramByName(QStringLiteral("data_final")).setValue(periodoHistorico_->final_());
     q.paramByName(QStringLiteral("tabela"))
-        .setValue(cbTabela->currentText() == Todas ? QVariant() : QVariant(cbTabela->currentText()));
+        .setValue(cbTabela->currentText() == Todas ? QVariant()
+                                                   : QVariant(cbTabela->currentText()));
     q.open();
 }
 

@@ -93,7 +93,8 @@ TF_Material_Detalhe_Tabela_Preco::TF_Material_Detalhe_Tabela_Preco(db::Database&
     };
     ck_PermiteDesconto = caixa("ck_PermiteDesconto", "Permite Desconto");
     ck_VendaLiberada = caixa("ck_VendaLiberada", "Venda Liberada");
-    ck_PermiteAlterarPrecoVenda = caixa("ck_PermiteAlterarPrecoVenda", "Permite Alterar Preço Venda");
+    ck_PermiteAlterarPrecoVenda =
+        caixa("ck_PermiteAlterarPrecoVenda", "Permite Alterar Preço Venda");
     ck_SobConsulta = caixa("ck_SobConsulta", "Sob Consulta");
 
     qryTabelaPreco = new db::Query(&database_, this);
@@ -113,7 +114,8 @@ TF_Material_Detalhe_Tabela_Preco::TF_Material_Detalhe_Tabela_Preco(db::Database&
          {.campo = QStringLiteral("PRECO"),
           .titulo = QStringLiteral("Preço"),
           .alinhamento = Qt::AlignRight | Qt::AlignVCenter},
-         {.campo = QStringLiteral("PERMITE_DESCONTO"), .titulo = QStringLiteral("Permite Desconto")},
+         {.campo = QStringLiteral("PERMITE_DESCONTO"),
+          .titulo = QStringLiteral("Permite Desconto")},
          {.campo = QStringLiteral("VENDA_LIBERADA"), .titulo = QStringLiteral("Venda Liberada")},
          {.campo = QStringLiteral("PERMITE_ALTERAR_PRECO"),
           .titulo = QStringLiteral("Permite Alterar Preço Venda")},
@@ -149,11 +151,11 @@ void TF_Material_Detalhe_Tabela_Preco::FormShow() {
 void TF_Material_Detalhe_Tabela_Preco::aplicaLayout() {
     const bool todas = rbtnTodas->isChecked();
     if (!todas) NumEdit2->setValue(0);
-    for (QWidget* w : {static_cast<QWidget*>(lbPreco), static_cast<QWidget*>(NumEdit2),
-                       static_cast<QWidget*>(ck_PermiteDesconto),
-                       static_cast<QWidget*>(ck_VendaLiberada),
-                       static_cast<QWidget*>(ck_PermiteAlterarPrecoVenda),
-                       static_cast<QWidget*>(ck_SobConsulta)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lbPreco), static_cast<QWidget*>(NumEdit2),
+          static_cast<QWidget*>(ck_PermiteDesconto), static_cast<QWidget*>(ck_VendaLiberada),
+          static_cast<QWidget*>(ck_PermiteAlterarPrecoVenda),
+          static_cast<QWidget*>(ck_SobConsulta)})
         w->setVisible(todas);
     grdEspecifica->setVisible(!todas);
     resize(todas ? QSize(468, 303) : QSize(957, 571));
@@ -165,17 +167,18 @@ void TF_Material_Detalhe_Tabela_Preco::aplicaLayout() {
 
 // A main product sells one unit of the item's own unit.
 void TF_Material_Detalhe_Tabela_Preco::verificaProdutoPrincipal() {
-    if (module::RetornaParametroConfiguracao(database_, QStringLiteral("produto_principal_tab_preco"))
+    if (module::RetornaParametroConfiguracao(database_,
+                                             QStringLiteral("produto_principal_tab_preco"))
             .toInt() != 1)
         return;
-    db::Consulta principal(database_,
-                           {QStringLiteral("SELECT COUNT(1) produto_principal"),
-                            QStringLiteral("  FROM korva_ven.produto pr,"),
-                            QStringLiteral("       korva_mat.material m"),
-                            QStringLiteral(" WHERE pr.codigo_material       = m.codigo_material"),
-                            QStringLiteral("   AND pr.codigo_produto        = :p_codigo_produto"),
-                            QStringLiteral("   AND pr.codigo_unidade_medida = m.codigo_unidade_medida"),
-                            QStringLiteral("   AND pr.quantidade_caixa      = 1")});
+    db::Consulta principal(
+        database_, {QStringLiteral("SELECT COUNT(1) produto_principal"),
+                    QStringLiteral("  FROM korva_ven.produto pr,"),
+                    QStringLiteral("       korva_mat.material m"),
+                    QStringLiteral(" WHERE pr.codigo_material       = m.codigo_material"),
+                    QStringLiteral("   AND pr.codigo_produto        = :p_codigo_produto"),
+                    QStringLiteral("   AND pr.codigo_unidade_medida = m.codigo_unidade_medida"),
+                    QStringLiteral("   AND pr.quantidade_caixa      = 1")});
     principal.bind(QStringLiteral("p_codigo_produto"), CodigoProduto);
     if (principal.primeiroValor().toInt() != 0) return;
     mostraMensagem(u'"' + CodigoProduto + QStringLiteral("\" - não é um produto principal.!"),
@@ -185,13 +188,14 @@ void TF_Material_Detalhe_Tabela_Preco::verificaProdutoPrincipal() {
 
 void TF_Material_Detalhe_Tabela_Preco::incluiNaTabela(double preco, const QVariant& tabela,
                                                       int escolha, const QVariantList& flags) {
-    db::Consulta inclui(database_,
-                        {QStringLiteral("SELECT /*PRG# 1733*/ "),
-                         QStringLiteral("  korva_ven.pkg_item_preco_inclui_produto_item_preco(:p_preco,"),
-                         QStringLiteral("    :p_sequencial_produto, :p_sequencial_tabela_preco, "
-                                        ":p_escolha_user,"),
-                         QStringLiteral("    :permite_desconto, :venda_liberada, "
-                                        ":permite_alterar_preco, :sob_consulta)")});
+    db::Consulta inclui(
+        database_,
+        {QStringLiteral("SELECT /*PRG# 1733*/ "),
+         QStringLiteral("  korva_ven.pkg_item_preco_inclui_produto_item_preco(:p_preco,"),
+         QStringLiteral("    :p_sequencial_produto, :p_sequencial_tabela_preco, "
+                        ":p_escolha_user,"),
+         QStringLiteral("    :permite_desconto, :venda_liberada, "
+                        ":permite_alterar_preco, :sob_consulta)")});
     inclui.bind(QStringLiteral("p_preco"), preco);
     inclui.bind(QStringLiteral("p_sequencial_produto"), Produto);
     inclui.bind(QStringLiteral("p_sequencial_tabela_preco"), tabela);

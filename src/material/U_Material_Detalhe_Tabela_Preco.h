@@ -56,7 +56,8 @@ private:
     ui::SeletorRadio* modo_;
 
     void verificaProdutoPrincipal();
-    void incluiNaTabela(double preco, const QVariant& tabela, int escolha, const QVariantList& flags);
+    void incluiNaTabela(double preco, const QVariant& tabela, int escolha,
+                        const QVariantList& flags);
 };
 
 } // namespace korva::material

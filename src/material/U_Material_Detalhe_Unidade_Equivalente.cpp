@@ -18,8 +18,7 @@ using namespace korva::ui;
 QString textoProporcao(const QString& metodo, const QString& unidade, const QVariant& fator,
                        const QString& principal) {
     const QString numero = db::defaultDisplayText(QVariant(fator.toDouble()));
-    if (metodo == u"E")
-        return QStringLiteral("1 %1 = %2 %3").arg(principal, numero, unidade);
+    if (metodo == u"E") return QStringLiteral("1 %1 = %2 %3").arg(principal, numero, unidade);
     return QStringLiteral("1 %1 = %2 %3").arg(unidade, numero, principal);
 }
 
@@ -82,10 +81,10 @@ void TF_Material_Detalhe_Unidade_Equivalente::mostraProporcao() {
     auto campo = [this](const char* nome) {
         return MainTable->fieldByName(QString::fromLatin1(nome)).value();
     };
-    lbResultado->setText(textoProporcao(
-        campo("METODO_CONVERSAO_UNIDADE").toString(), campo("CODIGO_UNIDADE_MEDIDA").toString(),
-        campo("FATOR_CONVERSAO"),
-        material_.fieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).asString()));
+    lbResultado->setText(
+        textoProporcao(campo("METODO_CONVERSAO_UNIDADE").toString(),
+                       campo("CODIGO_UNIDADE_MEDIDA").toString(), campo("FATOR_CONVERSAO"),
+                       material_.fieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).asString()));
 }
 
 } // namespace korva::material
