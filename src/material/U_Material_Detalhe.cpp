@@ -648,7 +648,8 @@ void TF_Material_Detalhe::montaProdutos() {
     B_TabelaPrecos->setText(QStringLiteral("Tabela Preços"));
     B_TabelaPrecos->setEnabled(false);
     auto* cotas = new QGroupBox(QStringLiteral("Cotas"), p);
-    SL_Cota_Produto = new SubLista(cotas, QStringLiteral("SL_Cota_Produto"), DS_Cota_Produto);
+    SL_Cota_Produto = new SubLista(cotas, QStringLiteral("SL_Cota_Produto"), DS_Cota_Produto,
+                                   AtalhosSubLista::comEnter());
     SL_Cota_Produto->Grid->defineColunas(
         {{.campo = QStringLiteral("CODIGO_COTA"), .titulo = QStringLiteral("Cota")},
          {.campo = QStringLiteral("DESCRICAO_COTA"), .titulo = QStringLiteral("Descrição")}});
@@ -661,8 +662,8 @@ void TF_Material_Detalhe::montaProdutos() {
 
 void TF_Material_Detalhe::montaObservacao() {
     TabSheet8 = criaPagina(PageControl1, "TabSheet8", QStringLiteral("Observação"));
-    SL_Observacao =
-        new SubLista(TabSheet8, QStringLiteral("SL_Observacao"), DS_Observacao_Material);
+    SL_Observacao = new SubLista(TabSheet8, QStringLiteral("SL_Observacao"), DS_Observacao_Material,
+                                 AtalhosSubLista::comEnter());
     SL_Observacao->Grid->defineColunas(
         {{.campo = QStringLiteral("ID_OBSERVACAO_MATERIAL"), .titulo = QStringLiteral("Código")},
          {.campo = QStringLiteral("DATA"), .titulo = QStringLiteral("Data")},
