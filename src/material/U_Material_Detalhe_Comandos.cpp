@@ -676,39 +676,43 @@ void TF_Material_Detalhe::DBCheckFaturamentoClick() {
 // "Gerar Produto" / "Atualizar Produto": writes the billing product and sets
 // its initial parameters in the database.
 void TF_Material_Detalhe::SpeedButton7Click() {
-    gravaPaiPrimeiro(*this);
     Tag = 0;
     db::Query& p = *Q_Produto;
     const bool gerando = SpeedButton7->text() == u"Gerar Produto";
+    // The item's save reads the products again (a billing item's barcode
+    // goes to them), which a product still being inserted would not survive:
+    // the product is written first, then the item.
     try {
         if (p.state() == db::DataSetState::Browse) {
-            if (p.isEmpty()) return;
+            if (p.isEmpty()) {
+                gravaPaiPrimeiro(*this);
+                return;
+            }
             p.edit();
         }
         if (campo(p, "ESPECIE_VOLUME").isNull())
             campo(p, "ESPECIE_VOLUME").setValue(QStringLiteral(" "));
         gravaAgora(p);
-        mostraMensagem(gerando ? QStringLiteral("Produto gerado! ")
-                               : QStringLiteral("Produto atualizado! "),
-                       tituloDoTipo(Icone::Informacao), Icone::Informacao);
-        if (temProduto()) {
-            SpeedButton7->setText(QStringLiteral("Atualizar Produto"));
-            p.edit();
-        }
-        db::Consulta parametros(
-            *p.database(),
-            {QStringLiteral("SELECT /*PRG# 1733*/ "),
-             QStringLiteral(
-                 "  korva_ven.pkg_produto_setar_parametros_inciais(:p_codigo_material)")});
-        parametros.bind(
-            QStringLiteral("p_codigo_material"),
-            lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_MATERIAL")).asString());
-        parametros->open();
     } catch (...) {
         if (p.state() != db::DataSetState::Browse) p.cancel();
         p.cancelUpdates();
         throw;
     }
+    gravaPaiPrimeiro(*this);
+    mostraMensagem(gerando ? QStringLiteral("Produto gerado! ")
+                           : QStringLiteral("Produto atualizado! "),
+                   tituloDoTipo(Icone::Informacao), Icone::Informacao);
+    if (temProduto()) {
+        SpeedButton7->setText(QStringLiteral("Atualizar Produto"));
+        if (p.state() == db::DataSetState::Browse) p.edit();
+    }
+    db::Consulta parametros(
+        *p.database(),
+        {QStringLiteral("SELECT /*PRG# 1733*/ "),
+         QStringLiteral("  korva_ven.pkg_produto_setar_parametros_inciais(:p_codigo_material)")});
+    parametros.bind(QStringLiteral("p_codigo_material"),
+                    lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_MATERIAL")).asString());
+    parametros->open();
 }
 
 void TF_Material_Detalhe::B_TabelaPrecosClick() {

@@ -84,6 +84,10 @@ TEST_F(Comandos, BillingGeneratesUpdatesAndDeletesTheProduct) {
         inserindo = p.state() == db::DataSetState::Insert;
         linha = c(p, "CODIGO_LINHA").asString();
         legendaAntes = detalhe().SpeedButton7->text();
+        // What the user gives on the page, and a species (the product rules
+        // take the single blank the box leaves for none).
+        c(p, "CODIGO_GRUPO_ICMS").setValue(QStringLiteral("10"));
+        c(p, "ESPECIE_VOLUME").setValue(QStringLiteral("CAIXA"));
         detalhe().SpeedButton7->click();
         gravadoAoGerar = le(QStringLiteral("select count(*) from korva_ven.produto "
                                            "where codigo_material = 1001"))

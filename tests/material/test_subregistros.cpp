@@ -7,6 +7,7 @@
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/DBControls.h"
 #include "framework/DBGrid.h"
+#include "framework/Guard.h"
 #include "framework/Mensagens.h"
 #include "framework/SubLista.h"
 #include "material/U_Detalhe_Material_Enderecamento.h"
@@ -216,7 +217,7 @@ TEST_F(Almoxarifados, WarehouseZeroPassesTheExitAndIsRefusedOnSave) {
         em(&janela(), [&] {
             EXPECT_TRUE(janela().DBEdit1->isEnabled());
             c(linhas(), "CODIGO_ALMOXARIFADO").setValue(0);
-            janela().DBEdit1Exit();
+            ui::guard([&] { janela().DBEdit1Exit(); });
             EXPECT_TRUE(vistos.isEmpty() ||
                         !mostrou(QStringLiteral("Almoxarifado não cadastrado ou não esta ativo "
                                                 "no Sistema!")));
@@ -242,7 +243,7 @@ TEST_F(Almoxarifados, AnotherCompanysWarehouseIsRefusedAndCleared) {
         entraEmEstoque();
         em(&janela(), [&] {
             c(linhas(), "CODIGO_ALMOXARIFADO").setValue(10);
-            janela().DBEdit1Exit();
+            ui::guard([&] { janela().DBEdit1Exit(); });
             codigo = c(linhas(), "CODIGO_ALMOXARIFADO").value();
             nome = c(linhas(), "NOME_ALMOXARIFADO").value();
         });
@@ -269,9 +270,9 @@ TEST_F(Almoxarifados, InactiveAddressRefusedUnknownClearedAndSavedWithout) {
         em(&janela(), [&] {
             EXPECT_FALSE(janela().DBEdit1->isEnabled());
             c(linhas(), "ENDERECAMENTO").setValue(QStringLiteral("RUA A - PRATELEIRA 02"));
-            janela().DBEdit2Exit();
+            ui::guard([&] { janela().DBEdit2Exit(); });
             c(linhas(), "ENDERECAMENTO").setValue(QStringLiteral("RUA Z - NÃO EXISTE"));
-            janela().DBEdit2Exit();
+            ui::guard([&] { janela().DBEdit2Exit(); });
             depoisDoDesconhecido = c(linhas(), "ENDERECAMENTO").asString();
             c(linhas(), "ESTOQUE_MAXIMO").setValue(77);
             janela().B_Grava->click();
@@ -318,7 +319,7 @@ TEST_F(Almoxarifados, RowOfAForbiddenCompanyCanNeitherChangeNorBeDeleted) {
         ASSERT_TRUE(localiza(10));
         modifica = lista().B_Modifica->isEnabled();
         exclui = lista().B_Exclui->isEnabled();
-        ASSERT_TRUE(localiza(3));
+        ASSERT_TRUE(localiza(1));
         modificaPermitida = lista().B_Modifica->isEnabled();
     });
     alteraItem(1001);
