@@ -1,5 +1,5 @@
--- What the item window's commands work on: product items without products
--- whose families generate them by size ('T') or by unit ('U'), or not at all
+-- What the item window's commands work on: families whose product items
+-- generate their products by size ('T') or by unit ('U'), or not at all
 -- ('N'); price tables of both companies; one more quota of line 1; storage
 -- rows with and without movements; and change-log rows of items 1001 and 2001.
 
@@ -33,24 +33,6 @@ INSERT INTO korva_mat.familia_unidade_medida (id_familia_unidade_medida, codigo_
                                               prefixo, sufixo)
 VALUES (1, 71, 'KG', NULL, NULL),
        (2, 71, 'CX', NULL, '-CX');
-
--- Items 2701 (sizes), 2702 (units), 2703 (neither) and 2704 (sizes, but no
--- default purchase unit): copies of 2001 without products.
-CREATE TEMPORARY TABLE demo_item ON COMMIT DROP AS
-SELECT * FROM korva_mat.material WHERE codigo_material = 2001;
-INSERT INTO korva_mat.material
-SELECT (jsonb_populate_record(d, jsonb_build_object('codigo_material', v.codigo, 'codigo_familia', v.familia,
-                                                   'codigo_grupo', 1, 'nome', v.nome,
-                                                   'codigo_barra', NULL))).*
-  FROM demo_item d,
-       (VALUES (2701, 70, 'FRALDINHA BOVINA'),
-               (2702, 71, 'MAMINHA BOVINA'),
-               (2703, 72, 'CUPIM BOVINO'),
-               (2704, 70, 'ACÉM BOVINO')) AS v (codigo, familia, nome);
-INSERT INTO korva_mat.conversao_unidade (codigo_material, unidade_medida_conversao, fator_conversao, unidade_default)
-VALUES (2701, 'KG', 1, 1),
-       (2702, 'KG', 1, 1),
-       (2703, 'KG', 1, 1);
 
 -- Company 1 offers T1 and T2 (T9 is cancelled); company 2 its table 5.
 -- Product 3 is already in T1.

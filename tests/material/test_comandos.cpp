@@ -34,6 +34,18 @@ TEST_F(Comandos, GenerationFromTheFamilyOnEnteringProdutos) {
         QString mensagem;
         bool nomeGravado;
     };
+    // Copies of 2001 without products: 2701 and 2704 of the family by sizes
+    // (2704 without a default purchase unit), 2702 by units, 2703 neither.
+    adminExec(QStringLiteral(
+        "INSERT INTO korva_mat.material SELECT (jsonb_populate_record(m, jsonb_build_object("
+        "'codigo_material', v.codigo, 'codigo_familia', v.familia, 'codigo_grupo', 1, "
+        "'codigo_barra', NULL))).* FROM korva_mat.material m, (VALUES (2701, 70), (2702, 71), "
+        "(2703, 72), (2704, 70)) v (codigo, familia) WHERE m.codigo_material = 2001"));
+    adminExec(QStringLiteral(
+        "INSERT INTO korva_mat.conversao_unidade (codigo_material, unidade_medida_conversao, "
+        "fator_conversao, unidade_default) VALUES (2701, 'KG', 1, 1), (2702, 'KG', 1, 1), "
+        "(2703, 'KG', 1, 1)"));
+    lista().escolheTipo(QStringLiteral("M"));
     const Caso casos[] = {
         {2701, regra10, true},
         {2702, regra10, true},
