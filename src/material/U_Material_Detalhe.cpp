@@ -1289,11 +1289,10 @@ void TF_Material_Detalhe::PageControl1Change() {
         abreConversoes(codigoMaterial());
     } else if (pagina == TabSheet7) {
         GroupBoxServicos->setVisible(tipoMaterial() == u"S");
-    } else if (pagina == tabHistorico) {
-        pesquisaHistorico();
     }
     abreProdutos(codigoMaterial());
     if (pagina == TabSheet4 && !temProduto()) geraProdutosDaFamilia();
+    if (pagina == tabHistorico) pesquisaHistorico();
 }
 
 // ---- opening and closing ------------------------------------------------------------
