@@ -11,17 +11,6 @@ VALUES (70, 'CORTES POR TAMANHO', 3, 6, 'KG', 3, 5, 0, 'PC', 'X', 0, 2, 1, 'T', 
        (71, 'CORTES POR UNIDADE', 3, 6, 'KG', 3, 5, 0, 'PC', 'X', 0, 1, 1, 'U', 0),
        (72, 'CORTES SEM GERAÇÃO', 3, 6, 'KG', 3, 5, 0, 'PC', 'X', 0, 1, 1, 'N', 0);
 
-INSERT INTO korva_mat.grupo (codigo_familia, codigo_grupo, nome, indice_tolerancia, ativo)
-VALUES (70, 1, 'CORTES P M G', 2, 1),
-       (71, 1, 'CORTES KG CX', 2, 1),
-       (72, 1, 'CORTES AVULSOS', 2, 1);
-
-INSERT INTO korva_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, autoriza_requisicao, requisitar,
-                                     confirma_compra, solicita_compra, manutencao, permite_compra_direta)
-VALUES (70, 1, 'DEMO', 0, 0, 0, 0, 1, 0),
-       (71, 1, 'DEMO', 0, 0, 0, 0, 1, 0),
-       (72, 1, 'DEMO', 0, 0, 0, 0, 1, 0);
-
 -- Sizes in the order read: P with a prefix, M with a suffix, G with both
 -- (the suffix wins).
 INSERT INTO korva_mat.familia_tamanho (id_familia_tamanho, codigo_familia, id_tamanho, prefixo, sufixo)

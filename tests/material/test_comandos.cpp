@@ -34,6 +34,13 @@ TEST_F(Comandos, GenerationFromTheFamilyOnEnteringProdutos) {
         QString mensagem;
         bool nomeGravado;
     };
+    adminExec(
+        QStringLiteral("INSERT INTO korva_mat.grupo (codigo_familia, codigo_grupo, nome, ativo) "
+                       "VALUES (70, 1, 'CORTES P M G', 1), (71, 1, 'CORTES KG CX', 1), "
+                       "(72, 1, 'CORTES AVULSOS', 1)"));
+    adminExec(QStringLiteral("INSERT INTO korva_mat.grupo_usuario (codigo_familia, codigo_grupo, "
+                             "usuario, manutencao) VALUES (70, 1, 'DEMO', 1), (71, 1, 'DEMO', 1), "
+                             "(72, 1, 'DEMO', 1)"));
     // Copies of 2001 without products: 2701 and 2704 of the family by sizes
     // (2704 without a default purchase unit), 2702 by units, 2703 neither.
     adminExec(QStringLiteral(
