@@ -188,6 +188,8 @@ void TF_Material_Detalhe::FormCreate() {
     F_Material_Detalhe_Conversao_Unidade =
         cria<TF_Material_Detalhe_Conversao_Unidade>(this, DS_Conversao_Unidade, *lista_.Q_Material);
     F_Material_Detalhe_Produto = cria<produto::TF_Material_Detalhe_Produto>(*this);
+    criaSubRegistros();
+    ligaComandos();
     ligaComandosDosProdutos();
 }
 
@@ -429,15 +431,17 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
     formGeral_->addRow(QStringLiteral("Código Barra"), LinhaCodigoBarra);
 
     auto* equivalentes = new QGroupBox(QStringLiteral("Un&idades Equivalentes"), p);
-    DBGridUnidadeEquivalente =
-        gradeSomenteLeitura(equivalentes, "DBGridUnidadeEquivalente", DS_Unidade_Equivalente);
+    SL_Unidade_Equivalente = new SubLista(equivalentes, QStringLiteral("SL_Unidade_Equivalente"),
+                                          DS_Unidade_Equivalente, AtalhosSubLista::comEnter());
+    DBGridUnidadeEquivalente = SL_Unidade_Equivalente->Grid;
+    DBGridUnidadeEquivalente->setObjectName(QStringLiteral("DBGridUnidadeEquivalente"));
     DBGridUnidadeEquivalente->defineColunas({{.campo = QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"),
                                               .titulo = QStringLiteral("Unidade Medida")},
                                              {.campo = QStringLiteral("FATOR_CONVERSAO"),
                                               .titulo = QStringLiteral("Fator Conversão"),
                                               .alinhamento = Qt::AlignRight | Qt::AlignVCenter,
                                               .formato = QStringLiteral(",0.000000")}});
-    (new QVBoxLayout(equivalentes))->addWidget(DBGridUnidadeEquivalente);
+    (new QVBoxLayout(equivalentes))->addWidget(SL_Unidade_Equivalente);
     auto* obs = new QGroupBox(QStringLiteral("&Observações"), p);
     (new QVBoxLayout(obs))->addWidget(DBMemoObservacao);
     auto* baixo = new QHBoxLayout;
@@ -521,8 +525,10 @@ void TF_Material_Detalhe::montaEstoque(db::DataSource* fonte) {
           .formato = QStringLiteral("##,###,##0.000")}});
     (new QVBoxLayout(saldos))->addWidget(DBGridEstoque);
     auto* almoxarifados = new QGroupBox(QStringLiteral("Almoxarifados"), p);
-    DBGridEnderecamento =
-        gradeSomenteLeitura(almoxarifados, "DBGridEnderecamento", DS_Enderecamento);
+    SL_Enderecamento = new SubLista(almoxarifados, QStringLiteral("SL_Enderecamento"),
+                                    DS_Enderecamento, AtalhosSubLista::comEnter());
+    DBGridEnderecamento = SL_Enderecamento->Grid;
+    DBGridEnderecamento->setObjectName(QStringLiteral("DBGridEnderecamento"));
     DBGridEnderecamento->defineColunas(
         {{.campo = QStringLiteral("CODIGO_ALMOXARIFADO"), .titulo = QStringLiteral("Almoxarifado")},
          {.campo = QStringLiteral("NOME_ALMOXARIFADO"), .titulo = QStringLiteral("Descrição")},
@@ -538,7 +544,7 @@ void TF_Material_Detalhe::montaEstoque(db::DataSource* fonte) {
           .titulo = QStringLiteral("Estoque Máximo"),
           .alinhamento = Qt::AlignRight | Qt::AlignVCenter,
           .formato = QStringLiteral("##,###,##0.00")}});
-    (new QVBoxLayout(almoxarifados))->addWidget(DBGridEnderecamento);
+    (new QVBoxLayout(almoxarifados))->addWidget(SL_Enderecamento);
     auto* l = new QVBoxLayout(p);
     l->addLayout(formEstoque_);
     l->addWidget(saldos, 1);
@@ -573,8 +579,10 @@ void TF_Material_Detalhe::montaCompra(db::DataSource* fonte) {
     (new QVBoxLayout(conversoes))->addWidget(SL_Conversao_Unidade);
 
     auto* fornecedores = new QGroupBox(QStringLiteral("Fornecedores"), p);
-    DBGridFornecedor = new DBGrid(fornecedores, QStringLiteral("DBGridFornecedor"));
-    DBGridFornecedor->setDataSource(DS_Fornecimento);
+    SL_Fornecimento = new SubLista(fornecedores, QStringLiteral("SL_Fornecimento"), DS_Fornecimento,
+                                   AtalhosSubLista::comEnter());
+    DBGridFornecedor = SL_Fornecimento->Grid;
+    DBGridFornecedor->setObjectName(QStringLiteral("DBGridFornecedor"));
     DBGridFornecedor->setReadOnly(true);
     DBGridFornecedor->setSelecaoMultipla(true);
     DBGridFornecedor->defineColunas(
@@ -585,7 +593,7 @@ void TF_Material_Detalhe::montaCompra(db::DataSource* fonte) {
          {.campo = QStringLiteral("DESCRICAO"),
           .titulo = QStringLiteral("Descrição Material Fornecedor")},
          {.campo = QStringLiteral("CODIGO_UNIDADE_MEDIDA"), .titulo = QStringLiteral("UND.")}});
-    (new QVBoxLayout(fornecedores))->addWidget(DBGridFornecedor);
+    (new QVBoxLayout(fornecedores))->addWidget(SL_Fornecimento);
 
     auto* form = new QFormLayout;
     form->addRow(DBRadioGroupFormaCompra);
@@ -613,13 +621,11 @@ void TF_Material_Detalhe::montaProdutos() {
     B_TabelaPrecos->setText(QStringLiteral("Tabela Preços"));
     B_TabelaPrecos->setEnabled(false);
     auto* cotas = new QGroupBox(QStringLiteral("Cotas"), p);
-    SL_Cota_Produto = new SubLista(cotas, QStringLiteral("SL_Cota_Produto"), DS_Cota_Produto);
+    SL_Cota_Produto = new SubLista(cotas, QStringLiteral("SL_Cota_Produto"), DS_Cota_Produto,
+                                   AtalhosSubLista::comEnter());
     SL_Cota_Produto->Grid->defineColunas(
         {{.campo = QStringLiteral("CODIGO_COTA"), .titulo = QStringLiteral("Cota")},
          {.campo = QStringLiteral("DESCRICAO_COTA"), .titulo = QStringLiteral("Descrição")}});
-    SL_Cota_Produto->podeAdicionar = [] { return false; };
-    SL_Cota_Produto->podeModificar = [] { return false; };
-    SL_Cota_Produto->podeExcluir = [] { return false; };
     (new QVBoxLayout(cotas))->addWidget(SL_Cota_Produto);
     auto* l = new QVBoxLayout(p);
     l->addWidget(SL_Produto, 2);
@@ -629,17 +635,13 @@ void TF_Material_Detalhe::montaProdutos() {
 
 void TF_Material_Detalhe::montaObservacao() {
     TabSheet8 = criaPagina(PageControl1, "TabSheet8", QStringLiteral("Observação"));
-    SL_Observacao =
-        new SubLista(TabSheet8, QStringLiteral("SL_Observacao"), DS_Observacao_Material);
+    SL_Observacao = new SubLista(TabSheet8, QStringLiteral("SL_Observacao"), DS_Observacao_Material,
+                                 AtalhosSubLista::comEnter());
     SL_Observacao->Grid->defineColunas(
         {{.campo = QStringLiteral("ID_OBSERVACAO_MATERIAL"), .titulo = QStringLiteral("Código")},
          {.campo = QStringLiteral("DATA"), .titulo = QStringLiteral("Data")},
          {.campo = QStringLiteral("USUARIO"), .titulo = QStringLiteral("Usuário")},
          {.campo = QStringLiteral("OBSERVACAO"), .titulo = QStringLiteral("Observação")}});
-    // The observation window comes with the other sub-records.
-    SL_Observacao->podeAdicionar = [] { return false; };
-    SL_Observacao->podeModificar = [] { return false; };
-    SL_Observacao->podeExcluir = [] { return false; };
     (new QVBoxLayout(TabSheet8))->addWidget(SL_Observacao);
 }
 
@@ -657,7 +659,7 @@ void TF_Material_Detalhe::montaFaturamento(db::DataSource* fonte) {
     SpeedButton7 = new QToolButton(p);
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
     SpeedButton7->setText(QStringLiteral("Gerar Produto"));
-    // Generating and updating the product come with the product data.
+    // Enabled with billing (habilitaFaturamento).
     SpeedButton7->setEnabled(false);
     GroupBoxServicos = new QGroupBox(QStringLiteral("Faturamento de Serviços"), p);
     GroupBoxServicos->setObjectName(QStringLiteral("GroupBoxServicos"));
@@ -742,8 +744,8 @@ void TF_Material_Detalhe::montaEfd(db::DataSource* fonte) {
 }
 
 void TF_Material_Detalhe::montaHistoricos() {
-    // The change-history search comes with the other commands of the window.
     tabHistorico = criaPagina(PageControl1, "tabHistorico", QStringLiteral("Histórico Alteração"));
+    montaHistorico();
     TS_Bloqueio = criaPagina(PageControl1, "TS_Bloqueio", QStringLiteral("Histórico de Bloqueio "));
     DBGrid* bloqueios = gradeSomenteLeitura(TS_Bloqueio, "DBGridBloqueio", DS_Bloqueio);
     bloqueios->defineColunas(
@@ -1262,6 +1264,8 @@ void TF_Material_Detalhe::PageControl1Change() {
         GroupBoxServicos->setVisible(tipoMaterial() == u"S");
     }
     abreProdutos(codigoMaterial());
+    if (pagina == TabSheet4 && !temProduto()) geraProdutosDaFamilia();
+    if (pagina == tabHistorico) pesquisaHistorico();
 }
 
 // ---- opening and closing ------------------------------------------------------------
@@ -1283,6 +1287,7 @@ void TF_Material_Detalhe::FormShow() {
     DBCheckAplicacaoDireta->setEnabled(tipoMaterial() != u"S");
     GroupBoxTransferencia->setVisible(tipoMaterial() == u"M");
     habilitaFaturamento();
+    preparaHistorico();
     DBEditDesc->setFocus();
     Estado.ValidarTabelasFilhasProduto = true;
     aplicaRegraAnp(false);
@@ -1335,6 +1340,7 @@ void TF_Material_Detalhe::habilitaFaturamento() {
     }
     b_linha->setEnabled(habilitado);
     SpeedButton8->setEnabled(habilitado);
+    SpeedButton7->setEnabled(habilitado);
     SpeedButton7->setText(legenda);
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QAction;
+class QComboBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -25,6 +27,8 @@ class DBMemo;
 class DBRadioGroup;
 class DBText;
 class DBGrid;
+class DBDateEdit;
+class PeriodoDatas;
 class SubLista;
 } // namespace korva::ui
 
@@ -36,6 +40,10 @@ namespace korva::material {
 
 class TF_Material;
 class TF_Material_Detalhe_Conversao_Unidade;
+class TF_Material_Detalhe_Unidade_Equivalente;
+class TF_Material_Detalhe_Fornecimento;
+class TF_Detalhe_Material_Enderecamento;
+class TF_Material_Detalhe_Observacao;
 struct EstadoItem;
 
 // The record window of one item: its fields are bound to the list's current
@@ -73,6 +81,7 @@ public:
     QWidget* PanelGeral;
     ui::DBCheckBox* DBCheckLoteValidade;
     ui::DBCheckBox* DBCheckDestacaIpi;
+    ui::SubLista* SL_Unidade_Equivalente;
     ui::DBGrid* DBGridUnidadeEquivalente;
     ui::DBEdit* DBEdit3;
     QToolButton* b_identificacao;
@@ -104,6 +113,7 @@ public:
     ui::DBText* DBTextUltimaSaida;
     ui::DBText* DBTextEstoqueAtual;
     ui::DBGrid* DBGridEstoque;
+    ui::SubLista* SL_Enderecamento;
     ui::DBGrid* DBGridEnderecamento;
     ui::DBEdit* DBEdit13;
     QToolButton* b_almoxarifado;
@@ -119,7 +129,9 @@ public:
     ui::DBCalcEdit* DBEditLeadTime;
     ui::DBCalcEdit* DBEditLoteEconomico;
     ui::SubLista* SL_Conversao_Unidade;
+    ui::SubLista* SL_Fornecimento;
     ui::DBGrid* DBGridFornecedor;
+    QAction* SelecionarTudo1; // "Selecciona&r Tudo"
 
     // "Produtos" and "Observação".
     ui::SubLista* SL_Produto;
@@ -175,6 +187,15 @@ public:
     db::Query* Q_Informativo;
     db::DataSource* DS_Informativo;
     db::Query* Q_ValidaVigencia;
+    db::Query* Q_Historico;
+    db::DataSource* DS_Historico;
+
+    // "Histórico Alteração".
+    ui::DBDateEdit* edtDataInicial;
+    ui::DBDateEdit* edtDataFinal;
+    QComboBox* cbTabela;
+    QToolButton* B_Pesquisar;
+    ui::DBGrid* DBGridHistorico;
 
     // The item's products and storage rows, read again for `material`.
     db::Query& abreProdutos(const QVariant& material);
@@ -184,6 +205,17 @@ public:
 
     TF_Material_Detalhe_Conversao_Unidade* F_Material_Detalhe_Conversao_Unidade = nullptr;
     produto::TF_Material_Detalhe_Produto* F_Material_Detalhe_Produto = nullptr;
+    TF_Material_Detalhe_Unidade_Equivalente* F_Material_Detalhe_Unidade_Equivalente = nullptr;
+    TF_Material_Detalhe_Fornecimento* F_Material_Detalhe_Fornecimento = nullptr;
+    TF_Detalhe_Material_Enderecamento* F_Detalhe_Material_Enderecamento = nullptr;
+    TF_Material_Detalhe_Observacao* F_Material_Detalhe_Observacao = nullptr;
+
+    // Commands on the item's dependent records.
+    void geraProdutosDaFamilia();
+    void DBCheckFaturamentoClick();
+    void SpeedButton7Click();
+    void B_TabelaPrecosClick();
+    void pesquisaHistorico();
 
     void FormCreate() override;
     void FormShow() override;
@@ -227,6 +259,30 @@ private:
     ui::CampoPesquisa* pesquisaMarca_ = nullptr;
     ui::CampoPesquisa* pesquisaFamilia_ = nullptr;
     ui::CampoPesquisa* pesquisaGrupo_ = nullptr;
+    db::UpdateSql upd_Unidade_Equivalente_;
+    db::UpdateSql upd_Fornecimento_;
+    db::UpdateSql upd_Observacao_Material_;
+    db::UpdateSql upd_Cota_Produto_;
+    ui::PeriodoDatas* periodoHistorico_ = nullptr;
+
+    // The sub-record windows and the commands of the lists (own unit).
+    void criaSubRegistros();
+    void ligaComandos();
+    void montaHistorico();
+    void preparaHistorico();
+    void ligaUnidadesEquivalentes();
+    void ligaFornecedores();
+    void ligaEnderecamento();
+    void ligaObservacoes();
+    void ligaCotas();
+    void excluiFornecedores();
+    void excluiEnderecamento();
+    void adicionaCota();
+    bool cotasHabilitadas() const;
+    void Q_EnderecamentoBeforePost(db::Query& q);
+    // Puts a product row in edit, fills what a new product takes from the
+    // family's line and the lowest tax codes.
+    void preencheTributacaoInicial(db::Query& produto);
 
     void montaCabecalho(db::DataSource* fonte);
     void montaGeral(db::DataSource* fonte);

@@ -31,13 +31,6 @@ using namespace korva::module;
 
 namespace {
 
-QWidget* criaPagina(QTabWidget* paginas, const char* nome, const QString& titulo) {
-    auto* pagina = new QWidget(paginas);
-    pagina->setObjectName(QString::fromLatin1(nome));
-    paginas->addTab(pagina, titulo);
-    return pagina;
-}
-
 QGroupBox* criaCaixa(QWidget* pai, const char* nome, const QString& titulo) {
     auto* caixa = new QGroupBox(titulo, pai);
     caixa->setObjectName(QString::fromLatin1(nome));

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/SqlText.h"
+#include "framework/ServicosPaginas.h"
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
 #include "framework/DBGrid.h"
@@ -71,20 +72,6 @@ const char* const SqlHistoricoRepresentante =
  where representante.codigo_representante = :CODIGO_REPRESENTANTE
  group by representante.razao_social, tipo
  order by data desc nulls last)";
-
-DBText* descricao(QWidget* pai, db::DataSource* fonte, const char* campo) {
-    auto* t = new DBText(pai);
-    t->setDataSource(fonte);
-    t->setDataField(QString::fromLatin1(campo));
-    return t;
-}
-
-QWidget* criaPagina(QTabWidget* paginas, const char* nome, const QString& titulo) {
-    auto* pagina = new QWidget(paginas);
-    pagina->setObjectName(QString::fromLatin1(nome));
-    paginas->addTab(pagina, titulo);
-    return pagina;
-}
 
 DBCheckBox* criaCaixa(QWidget* pai, const char* nome, db::DataSource* fonte, const char* campo,
                       const QString& texto) {
@@ -422,10 +409,10 @@ void TF_Linha_Detalhe::montaOrcamento(db::DataSource* fonte) {
     SpeedButton2 = criaBotaoPesquisa(TabSheet5, "SpeedButton2");
     auto* form = new QFormLayout(TabSheet5);
     form->addRow(Label13, linhaCodigo(TabSheet5, DBEdit10, SpeedButton5,
-                                      descricao(TabSheet5, fonte, "EMPENHO")));
+                                      criaTexto(TabSheet5, fonte, "EMPENHO")));
     form->addRow(
         QStringLiteral("Objeto de Custo"),
-        linhaCodigo(TabSheet5, DBEdit9, SpeedButton2, descricao(TabSheet5, fonte, "OBJETO_CUSTO")));
+        linhaCodigo(TabSheet5, DBEdit9, SpeedButton2, criaTexto(TabSheet5, fonte, "OBJETO_CUSTO")));
 }
 
 void TF_Linha_Detalhe::montaContabilidade(db::DataSource* fonte) {
