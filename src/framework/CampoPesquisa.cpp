@@ -5,6 +5,7 @@
 #include "C_PesquisaGlobal5.h"
 #include "DBControls.h"
 #include "Guard.h"
+#include "Janela.h"
 #include "db/Errors.h"
 #include "db/Leituras.h"
 
@@ -187,6 +188,14 @@ QToolButton* criaBotaoCadastro(QWidget* pai, const char* nome) {
     botao->setFocusPolicy(Qt::NoFocus);
     botao->setEnabled(false);
     return botao;
+}
+
+void ligaCadastro(QAbstractButton* botao, QWidget* edit, std::function<void()> abre) {
+    botao->setEnabled(true);
+    aoClicar(botao, [edit, abre = std::move(abre)] {
+        if (edit && edit->isEnabled()) edit->setFocus();
+        abre();
+    });
 }
 
 QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QAbstractButton* botao, QWidget* descricao,

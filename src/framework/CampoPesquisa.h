@@ -139,6 +139,9 @@ QToolButton* criaBotaoPesquisa(QWidget* pai, const char* nome);
 // The "..." button that opens a code's registry; disabled until the window
 // gives it its action.
 QToolButton* criaBotaoCadastro(QWidget* pai, const char* nome);
+// Gives a cadastre button its registry: enabled, its click focuses the code
+// edit and runs `abre` (the registry's list, modal).
+void ligaCadastro(QAbstractButton* botao, QWidget* edit, std::function<void()> abre);
 
 // A code edit and its search button in one row, followed by the code's
 // description (stretching; without one, empty space) and, when given, the

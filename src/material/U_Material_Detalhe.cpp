@@ -21,7 +21,12 @@
 #include "integration/WebhooksApiProdutos.h"
 #include "module/U_Funcoes.h"
 #include "product/U_Material_Detalhe_Produto.h"
+#include "registries/U_Familia.h"
 #include "registries/U_Grupo.h"
+#include "registries/U_Identificacao.h"
+#include "registries/U_Linha.h"
+#include "registries/U_Marca.h"
+#include "registries/U_Unidade_Medida.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -183,6 +188,22 @@ TF_Material_Detalhe::TF_Material_Detalhe(TF_Material& lista)
 
 TF_Material_Detalhe::~TF_Material_Detalhe() = default;
 
+// The registries of the item's codes open modally over it.
+void TF_Material_Detalhe::ligaCadastros() {
+    db::Database& database = *lista_.Q_Material->database();
+    const std::pair<const char*, std::pair<QWidget*, void (*)(db::Database&, QWidget*)>>
+        cadastros[] = {{"B_CadFamilia", {DBEdit4, registries::abreCadastroFamilia}},
+                       {"B_CadIdentificacao", {DBEdit3, registries::abreCadastroIdentificacao}},
+                       {"B_CadMarca", {DBEdit15, registries::abreCadastroMarca}},
+                       {"B_CadUnidade", {DBEdit11, registries::abreCadastroUnidadeMedida}},
+                       {"B_CadLinha", {DBEdit35, registries::abreCadastroLinha}}};
+    for (const auto& [nome, cadastro] : cadastros) {
+        const auto [edit, abre] = cadastro;
+        ligaCadastro(Corpo->findChild<QToolButton*>(QString::fromLatin1(nome)), edit,
+                     [this, &database, abre] { abre(database, this); });
+    }
+}
+
 void TF_Material_Detalhe::FormCreate() {
     TF_DetailGrid2::FormCreate();
     F_Material_Detalhe_Conversao_Unidade =
@@ -191,6 +212,7 @@ void TF_Material_Detalhe::FormCreate() {
     criaSubRegistros();
     ligaComandos();
     ligaComandosDosProdutos();
+    ligaCadastros();
 }
 
 QVariant TF_Material_Detalhe::codigoMaterial() const {
@@ -327,9 +349,7 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
                              criaBotaoCadastro(Panel1, "B_CadFamilia")));
     // The group registry opens modally over the item.
     QToolButton* cadastroGrupo = criaBotaoCadastro(Panel1, "B_CadGrupo");
-    cadastroGrupo->setEnabled(true);
-    aoClicar(cadastroGrupo, [this] {
-        DBEdit5->setFocus();
+    ligaCadastro(cadastroGrupo, DBEdit5, [this] {
         std::unique_ptr<registries::TF_Grupo> grupos(
             cria<registries::TF_Grupo>(*lista_.Q_Material->database(), this));
         grupos->executa();

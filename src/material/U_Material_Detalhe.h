@@ -290,6 +290,7 @@ private:
     void montaCompra(db::DataSource* fonte);
     void montaProdutos();
     void ligaComandosDosProdutos();
+    void ligaCadastros();
     void montaObservacao();
     void montaFaturamento(db::DataSource* fonte);
     void montaHistoricos();

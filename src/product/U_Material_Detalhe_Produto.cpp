@@ -521,6 +521,7 @@ void TF_Material_Detalhe_Produto::montaProducao(db::DataSource* fonte) {
     DBLookupTipoConservacao->setListSource(DS_TipoConservacao);
     DBLookupTipoConservacao->setKeyField(QStringLiteral("ID_TIPO_CONSERVACAO"));
     DBLookupTipoConservacao->setListField(QStringLiteral("DESCRICAO"));
+    B_CadTipoConservacao = criaBotaoCadastro(p, "B_CadTipoConservacao");
     DBRadioGroupFormaMovimentacao =
         radio(p, "DBRadioGroupFormaMovimentacao", fonte, "FORMA_MOVIMENTACAO",
               QStringLiteral("Movimentação Produto"),
@@ -581,7 +582,12 @@ void TF_Material_Detalhe_Produto::montaProducao(db::DataSource* fonte) {
     lb->addWidget(controle<DBCalcEdit>(bloqueio, "DBEditTempoIncubacao", fonte, "TEMPO_INCUBACAO"));
     lb->addWidget(new QLabel(QStringLiteral("hs"), bloqueio), 1);
     form->addRow(QStringLiteral("Bloqueio Produção"), bloqueio);
-    form->addRow(QStringLiteral("Tipo Conservação"), DBLookupTipoConservacao);
+    auto* conservacao = new QWidget(p);
+    auto* lc = new QHBoxLayout(conservacao);
+    lc->setContentsMargins(0, 0, 0, 0);
+    lc->addWidget(DBLookupTipoConservacao, 1);
+    lc->addWidget(B_CadTipoConservacao);
+    form->addRow(QStringLiteral("Tipo Conservação"), conservacao);
     form->addRow(DBRadioGroupFormaMovimentacao);
     form->addRow(QStringLiteral("Movimentação Produção"), DBComboMovimentacaoProducao);
     form->addRow(QStringLiteral("Qtd Caixa/Pç por Pallet/Gancheira"),

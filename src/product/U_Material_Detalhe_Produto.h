@@ -158,6 +158,7 @@ public:
     ui::DBEdit* DBEdit25; // federal inspection
     QToolButton* btnGrupoSIF;
     ui::DBLookupComboBox* DBLookupTipoConservacao;
+    QToolButton* B_CadTipoConservacao;
     ui::DBRadioGroup* DBRadioGroupFormaMovimentacao;
     ui::DBComboBox* DBComboMovimentacaoProducao;
     ui::DBEdit* EdtID_LAYOUT_ETQ_INTERNA;

@@ -17,6 +17,10 @@
 #include "material/U_Material.h"
 #include "material/U_Material_Detalhe.h"
 #include "module/U_Funcoes.h"
+#include "registries/U_Embalagem.h"
+#include "registries/U_Linha.h"
+#include "registries/U_Tipo_Conservacao.h"
+#include "registries/U_Unidade_Medida.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -354,8 +358,24 @@ void TF_Material_Detalhe_Produto::edtEnderecoAlmoxarifadoExit() {
     campo(p, "ID_ENDERECO_ALMOXARIFADO").setValue(endereco->field(1).value());
 }
 
-// Registries of the codes: they open modally as their windows come.
+// The registries of the product's codes open modally over it; the ICMS group
+// and classification registries come with their own windows.
 void TF_Material_Detalhe_Produto::ligaCadastros() {
+    db::Database& database = *produto().database();
+    auto liga = [this, &database](QToolButton* botao, QWidget* edit,
+                                  void (*abre)(db::Database&, QWidget*)) {
+        ligaCadastro(botao, edit, [this, &database, abre] { abre(database, this); });
+    };
+    liga(B_CadLinha, DBEdit23, registries::abreCadastroLinha);
+    liga(B_CadUnidade, DBEdit17, registries::abreCadastroUnidadeMedida);
+    liga(B_CadUnidadePeso, DBEdit3, registries::abreCadastroUnidadeMedida);
+    liga(B_CadEmbalagem, DBEdit7, registries::abreCadastroEmbalagem);
+    // The conservation types are read again when their registry closes.
+    ligaCadastro(B_CadTipoConservacao, DBLookupTipoConservacao, [this, &database] {
+        registries::abreCadastroTipoConservacao(database, this);
+        Q_TipoConservacao->close();
+        Q_TipoConservacao->open();
+    });
 }
 
 // ---- field rules ----------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/SqlText.h"
-#include "framework/ServicosPaginas.h"
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
 #include "framework/DBGrid.h"
@@ -16,6 +15,7 @@
 #include "framework/HabilitaComponente.h"
 #include "framework/Janela.h"
 #include "framework/MensagensVariantes.h"
+#include "framework/ServicosPaginas.h"
 #include "framework/SubLista.h"
 #include "module/U_Funcoes.h"
 

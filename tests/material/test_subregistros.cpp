@@ -422,8 +422,9 @@ TEST_F(TabelaPreco, ModesWriteTheTablesChosen) {
         });
         EXPECT_EQ(fechou, caso.fecha);
         EXPECT_EQ(precos(1), caso.gravado);
-        if (caso.especifica)
+        if (caso.especifica) {
             EXPECT_EQ(tabelas, QStringList({QStringLiteral("T1"), QStringLiteral("T2")}));
+        }
     }
 }
 
