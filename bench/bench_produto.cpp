@@ -7,7 +7,7 @@
 //
 // Needs a database with the schema, the demo data and the generator's items,
 // reached as the demo login. The run turns barcode generation on and adds an
-// EAN contract over the codes it types (once); nothing it posts is written.
+// EAN contract over the codes it types (once); what it posts is rolled back.
 #include "Medicao.h"
 #include "app/Library.h"
 #include "db/Database.h"
@@ -40,21 +40,23 @@ QString um(db::Connection& c, const QString& sql) {
     return r.rows() > 0 ? r.value(0, 0).toString() : QString();
 }
 
-// A product item of the generator's range, with barcode generation on and a
-// contract over the codes "9" + item.
+// A product item of the generator's range, with barcode generation on, a
+// contract over the codes "9" + item and a product line.
 QString preparaItem(db::Connection& c) {
     c.exec(QStringLiteral("UPDATE korva.config_korva SET validar_ean_produto = 1"));
     c.exec(QStringLiteral("INSERT INTO korva_mat.ean_homologado (id_ean_homologado, contrato, "
                           "faixa_produto_inicial, faixa_produto_final, descricao) "
                           "VALUES (900, '789555000', 90000000, 99999999, 'CONTRATO DO BENCH') "
                           "ON CONFLICT DO NOTHING"));
+    if (um(c, QStringLiteral("SELECT count(*) FROM korva_ven.linha")).toInt() == 0)
+        c.exec(QStringLiteral("INSERT INTO korva_ven.linha (codigo_linha, descricao) "
+                              "VALUES ('90', 'LINHA DO BENCH')"));
     return um(c, QStringLiteral("SELECT codigo_material FROM korva_mat.material "
                                 "WHERE tipo_material = 'P' AND situacao = 'D' "
                                 "AND codigo_material > 1000000 ORDER BY codigo_material LIMIT 1"));
 }
 
-// Every statement's plan; a sequential scan of the products or the contracts
-// is reported.
+// Every statement's plan; a sequential scan of the products is reported.
 void mostraPlanos(PGconn* c, const std::vector<Enviada>& enviadas) {
     int lidasInteiras = 0;
     for (const Enviada& e : enviadas) {
@@ -62,7 +64,8 @@ void mostraPlanos(PGconn* c, const std::vector<Enviada>& enviadas) {
         PGresult* r = executa(c, "EXPLAIN " + e.sql, e.params);
         for (int i = 0; i < PQntuples(r); ++i) {
             const QString l = QString::fromUtf8(PQgetvalue(r, i, 0));
-            for (const char* t : {"produto", "ean_homologado", "produto_ean"})
+            // The contracts are a handful of rows: the server may read them whole.
+            for (const char* t : {"produto", "produto_ean"})
                 if (l.contains(QStringLiteral("Seq Scan on %1 ").arg(QString::fromLatin1(t)))) {
                     ++lidasInteiras;
                     std::printf("  sequential scan: %s\n    in: %s\n", qPrintable(l.trimmed()),
@@ -85,6 +88,8 @@ int main(int argc, char** argv) {
     db.connection().exec(QStringLiteral("select korva.pkg_korva_set_empresa(1)"));
     auto pura = db::Connection::open(conninfo);
     const QString item = preparaItem(*pura);
+    const QString linhaProduto =
+        um(*pura, QStringLiteral("SELECT codigo_linha FROM korva_ven.linha ORDER BY 1 LIMIT 1"));
     Gravador gravador(db.connection());
 
     material::TF_Material lista(db);
@@ -121,28 +126,41 @@ int main(int argc, char** argv) {
             poe("CODIGO_UNIDADE_MEDIDA", QStringLiteral("CX"));
             poe("QUANTIDADE_CAIXA", 12);
             poe("ESPECIE_VOLUME", QStringLiteral("CAIXA"));
+            poe("CODIGO_CLASSIFICACAO_FISCAL", QStringLiteral("101"));
+            poe("CODIGO_GRUPO_ICMS", QStringLiteral("10"));
+            poe("CODIGO_LINHA", linhaProduto);
             poe("ID_TIPO_CONSERVACAO", 1);
             poe("DIAS_VALIDADE", 30);
             const auto t0 = Clock::now();
             const auto saida = gravador.grava([&] { janela.DBEdit1Exit(); });
             saiJanela.push_back(ms(t0));
             saiPura.push_back(bareMs(pura->handle(), saida));
-            const auto t1 = Clock::now();
-            const auto postagem = gravador.grava([&] {
-                try {
-                    p.post();
-                } catch (const std::exception& e) {
-                    std::fprintf(stderr, "post refused: %s\n", e.what());
-                }
-            });
-            postaJanela.push_back(ms(t1));
+            // The post writes the item's row back (its classification): both
+            // sides run inside a transaction that is rolled back.
+            std::vector<Enviada> postagem;
+            {
+                db::Transaction desfeita(db); // never committed
+                const auto t1 = Clock::now();
+                postagem = gravador.grava([&] {
+                    try {
+                        p.post();
+                    } catch (const std::exception& e) {
+                        std::fprintf(stderr, "post refused: %s\n", e.what());
+                    }
+                });
+                postaJanela.push_back(ms(t1));
+            }
+            PQclear(PQexec(pura->handle(), "BEGIN"));
             postaPura.push_back(bareMs(pura->handle(), postagem));
+            PQclear(PQexec(pura->handle(), "ROLLBACK"));
             if (p.state() != db::DataSetState::Browse) p.cancel();
             p.cancelUpdates();
             todas = saida;
             todas.insert(todas.end(), postagem.begin(), postagem.end());
         }
+        // Nothing of the run is kept: the item's pending change goes too.
         lista.Q_Material->cancel();
+        lista.Q_Material->cancelUpdates();
         d.B_Sair->click();
         return QMessageBox::Cancel;
     });
