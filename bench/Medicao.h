@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -111,6 +112,34 @@ inline double bareMs(PGconn* c, const std::vector<Enviada>& enviadas) {
             std::fprintf(stderr, "bare statement failed: %s\n", PQerrorMessage(c));
     }
     return ms(t0);
+}
+
+// The first value of a statement's first row, as text; empty without rows.
+inline QString um(db::Connection& c, const QString& sql) {
+    db::Result r = c.exec(sql);
+    return r.rows() > 0 ? r.value(0, 0).toString() : QString();
+}
+
+// Plans the SELECTs among `enviadas` again and prints every sequential scan of
+// one of `tabelas`, with its statement; returns how many there were.
+inline int varredurasInteiras(PGconn* c, const std::vector<Enviada>& enviadas,
+                              std::initializer_list<const char*> tabelas) {
+    int lidasInteiras = 0;
+    for (const Enviada& e : enviadas) {
+        if (e.soVerifica || !e.sql.trimmed().toUpper().startsWith("SELECT")) continue;
+        PGresult* r = executa(c, "EXPLAIN " + e.sql, e.params);
+        for (int i = 0; i < PQntuples(r); ++i) {
+            const QString l = QString::fromUtf8(PQgetvalue(r, i, 0));
+            for (const char* t : tabelas)
+                if (l.contains(QStringLiteral("Seq Scan on %1 ").arg(QString::fromLatin1(t)))) {
+                    ++lidasInteiras;
+                    std::printf("  sequential scan: %s\n    in: %s\n", qPrintable(l.trimmed()),
+                                e.sql.left(120).replace('\n', ' ').constData());
+                }
+        }
+        PQclear(r);
+    }
+    return lidasInteiras;
 }
 
 } // namespace korva::bench

@@ -26,16 +26,12 @@ using bench::Enviada;
 using bench::Gravador;
 using bench::linha;
 using bench::ms;
+using bench::um;
 
 namespace {
 
 constexpr int kRounds = 15;
 constexpr int kOrigem = 7900;
-
-QString um(db::Connection& c, const QString& sql) {
-    db::Result r = c.exec(sql);
-    return r.rows() > 0 ? r.value(0, 0).toString() : QString();
-}
 
 // A material-kind item of the demo's product group with one product and five
 // rows in each list.

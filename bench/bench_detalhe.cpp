@@ -26,19 +26,14 @@ using namespace korva;
 using bench::bareMs;
 using bench::Clock;
 using bench::Enviada;
-using bench::executa;
 using bench::Gravador;
 using bench::linha;
 using bench::ms;
+using bench::um;
 
 namespace {
 
 constexpr int kRounds = 15;
-
-QString um(db::Connection& c, const QString& sql) {
-    db::Result r = c.exec(sql);
-    return r.rows() > 0 ? r.value(0, 0).toString() : QString();
-}
 
 // A product item of the generator's range with five products and, for every
 // item, a default purchase unit.
@@ -67,29 +62,6 @@ QString preparaItem(db::Connection& c) {
         c.exec(QStringLiteral("ANALYZE korva_mat.conversao_unidade"));
     }
     return item;
-}
-
-// The statements of the child lists, with their plans: a sequential scan of
-// a table of products, suppliers, stock or conversions is reported.
-void mostraPlanos(PGconn* c, const std::vector<Enviada>& abertura) {
-    const char* tabelas[] = {"produto", "material_fornecedor", "saldo_estoque", "estoque",
-                             "conversao_unidade"};
-    int lidasInteiras = 0;
-    for (const Enviada& e : abertura) {
-        if (e.soVerifica || !e.sql.trimmed().toUpper().startsWith("SELECT")) continue;
-        PGresult* r = executa(c, "EXPLAIN " + e.sql, e.params);
-        for (int i = 0; i < PQntuples(r); ++i) {
-            const QString l = QString::fromUtf8(PQgetvalue(r, i, 0));
-            for (const char* t : tabelas)
-                if (l.contains(QStringLiteral("Seq Scan on %1 ").arg(QString::fromLatin1(t)))) {
-                    ++lidasInteiras;
-                    std::printf("  sequential scan: %s\n    in: %s\n", qPrintable(l.trimmed()),
-                                e.sql.left(120).replace('\n', ' ').constData());
-                }
-        }
-        PQclear(r);
-    }
-    std::printf("  child lists read whole: %d (target: none)\n", lidasInteiras);
 }
 
 } // namespace
@@ -149,7 +121,10 @@ int main(int argc, char** argv) {
     }
     linha("open (every list read, shown)", abreJanela, abrePura);
     linha("save a name change", gravaJanela, gravaPura);
-    mostraPlanos(pura->handle(), abertura);
+    std::printf("  child lists read whole: %d (target: none)\n",
+                bench::varredurasInteiras(pura->handle(), abertura,
+                                          {"produto", "material_fornecedor", "saldo_estoque",
+                                           "estoque", "conversao_unidade"}));
     module::Library::finaliza();
     return 0;
 }

@@ -24,20 +24,15 @@ using namespace korva;
 using bench::bareMs;
 using bench::Clock;
 using bench::Enviada;
-using bench::executa;
 using bench::Gravador;
 using bench::linha;
 using bench::ms;
+using bench::um;
 
 namespace {
 
 constexpr int kRounds = 15;
 constexpr int kLinhas = 1000000;
-
-QString um(db::Connection& c, const QString& sql) {
-    db::Result r = c.exec(sql);
-    return r.rows() > 0 ? r.value(0, 0).toString() : QString();
-}
 
 // Changes of 20,000 keys over two years, the demo item 2001 among them.
 void preparaLogs(db::Connection& c) {
@@ -66,24 +61,6 @@ void preparaLogs(db::Connection& c) {
                .arg(kLinhas));
     c.exec(QStringLiteral("ANALYZE morvelan$aud.log_auditoria"));
     c.exec(QStringLiteral("ANALYZE korva.parametro_log"));
-}
-
-void mostraPlano(PGconn* c, const std::vector<Enviada>& busca) {
-    int lidasInteiras = 0;
-    for (const Enviada& e : busca) {
-        if (e.soVerifica || !e.sql.contains("LOG_AUDITORIA")) continue;
-        PGresult* r = executa(c, "EXPLAIN " + e.sql, e.params);
-        for (int i = 0; i < PQntuples(r); ++i) {
-            const QString l = QString::fromUtf8(PQgetvalue(r, i, 0));
-            if (l.contains(QStringLiteral("Seq Scan on log_auditoria")) ||
-                l.contains(QStringLiteral("Seq Scan on parametro_log"))) {
-                ++lidasInteiras;
-                std::printf("  sequential scan: %s\n", qPrintable(l.trimmed()));
-            }
-        }
-        PQclear(r);
-    }
-    std::printf("  logs read whole: %d (target: none)\n", lidasInteiras);
 }
 
 } // namespace
@@ -133,7 +110,9 @@ int main(int argc, char** argv) {
     lista.B_AlteraClick();
     std::printf("  rows found: %d\n", linhas);
     linha("search (rows read)", janela, pura_);
-    mostraPlano(pura->handle(), busca);
+    std::printf(
+        "  logs read whole: %d (target: none)\n",
+        bench::varredurasInteiras(pura->handle(), busca, {"log_auditoria", "parametro_log"}));
     module::Library::finaliza();
     return 0;
 }

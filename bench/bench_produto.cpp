@@ -26,19 +26,14 @@ using namespace korva;
 using bench::bareMs;
 using bench::Clock;
 using bench::Enviada;
-using bench::executa;
 using bench::Gravador;
 using bench::linha;
 using bench::ms;
+using bench::um;
 
 namespace {
 
 constexpr int kRounds = 15;
-
-QString um(db::Connection& c, const QString& sql) {
-    db::Result r = c.exec(sql);
-    return r.rows() > 0 ? r.value(0, 0).toString() : QString();
-}
 
 // A product item of the generator's range, with barcode generation on, a
 // contract over the codes "9" + item and a product line.
@@ -54,27 +49,6 @@ QString preparaItem(db::Connection& c) {
     return um(c, QStringLiteral("SELECT codigo_material FROM korva_mat.material "
                                 "WHERE tipo_material = 'P' AND situacao = 'D' "
                                 "AND codigo_material > 1000000 ORDER BY codigo_material LIMIT 1"));
-}
-
-// Every statement's plan; a sequential scan of the products is reported.
-void mostraPlanos(PGconn* c, const std::vector<Enviada>& enviadas) {
-    int lidasInteiras = 0;
-    for (const Enviada& e : enviadas) {
-        if (e.soVerifica || !e.sql.trimmed().toUpper().startsWith("SELECT")) continue;
-        PGresult* r = executa(c, "EXPLAIN " + e.sql, e.params);
-        for (int i = 0; i < PQntuples(r); ++i) {
-            const QString l = QString::fromUtf8(PQgetvalue(r, i, 0));
-            // The contracts are a handful of rows: the server may read them whole.
-            for (const char* t : {"produto", "produto_ean"})
-                if (l.contains(QStringLiteral("Seq Scan on %1 ").arg(QString::fromLatin1(t)))) {
-                    ++lidasInteiras;
-                    std::printf("  sequential scan: %s\n    in: %s\n", qPrintable(l.trimmed()),
-                                e.sql.left(120).replace('\n', ' ').constData());
-                }
-        }
-        PQclear(r);
-    }
-    std::printf("  statements reading the products whole: %d (target: none)\n", lidasInteiras);
 }
 
 } // namespace
@@ -167,7 +141,9 @@ int main(int argc, char** argv) {
     lista.B_AlteraClick();
     linha("leave the code (check, barcode)", saiJanela, saiPura);
     linha("post (the save rules)", postaJanela, postaPura);
-    mostraPlanos(pura->handle(), todas);
+    // The contracts are a handful of rows: the server may read them whole.
+    std::printf("  statements reading the products whole: %d (target: none)\n",
+                bench::varredurasInteiras(pura->handle(), todas, {"produto", "produto_ean"}));
     module::Library::finaliza();
     return 0;
 }

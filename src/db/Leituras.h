@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Query.h"
 #include "Value.h"
 
 #include <QByteArray>
@@ -53,6 +54,11 @@ std::optional<ValoresCampos> RetornaValoresCampos(Database& db, const QString& t
 
 // The current company's logo as stored; empty when there is none or anything fails.
 QByteArray LogotipoEmpresa(Database& db) noexcept;
+
+// A row of the query is being typed (edited or inserted).
+inline bool editando(const Query& q) {
+    return q.state() == DataSetState::Edit || q.state() == DataSetState::Insert;
+}
 
 // True when the query's current row holds changes (see the .cpp).
 bool RegistroAlterado(const db::Query* consulta);

@@ -30,7 +30,7 @@ db::Database& bancoDe(const db::Query* q) {
 }
 
 bool editando(const db::Query* q) {
-    return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
+    return q && db::editando(*q);
 }
 
 } // namespace

@@ -311,6 +311,15 @@ void TF_EntryGrid2::OnCliqueTitulo(DBGrid* grade, int coluna) {
         ULTIMO_ORDER_BY_Filtro = db::quoteIdentifier(campo->fieldName());
 }
 
+void TF_EntryGrid2::ligaGrade(DBGrid* grade) {
+    grade->setReadOnly(true);
+    connect(grade, &DBGrid::tituloClicado, this,
+            [this, grade](int coluna) { guard([&] { OnCliqueTitulo(grade, coluna); }); });
+    connect(grade, &DBGrid::duploClique, this, [this] {
+        if (B_Altera->isEnabled()) B_Altera->click();
+    });
+}
+
 void OrdenaColuna(DBGrid* grade, int coluna) {
     ordenaPorColuna(grade, coluna, false);
 }

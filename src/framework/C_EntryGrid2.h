@@ -78,6 +78,9 @@ public:
     void AtualizaValueFields(const QString& pChaveUnica);
     // Title click: sorts by the column, ascending then descending.
     void OnCliqueTitulo(DBGrid* grade, int coluna);
+    // The list's grid as every registry has it: read-only, a title click
+    // sorts (OnCliqueTitulo), a double click presses "Altera".
+    void ligaGrade(DBGrid* grade);
 
     virtual void FormCreate();
     virtual void FormShow();

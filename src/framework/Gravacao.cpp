@@ -2,20 +2,13 @@
 
 #include "Reconexao.h"
 #include "db/Database.h"
+#include "db/Leituras.h"
 #include "db/Query.h"
 
 #include <QVariantList>
 #include <algorithm>
 
 namespace korva::ui {
-
-namespace {
-
-bool editando(const db::Query& q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
-
-} // namespace
 
 void gravaAgora(db::Query& q) {
     db::Database& db = *q.database();

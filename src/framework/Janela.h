@@ -113,4 +113,11 @@ template <class T, class... Args> T* cria(Args&&... args) {
     return janela.release();
 }
 
+// Creates a window, runs it modally and frees it when it closes (the
+// registries the cadastre buttons open).
+template <class T, class... Args> void abreModal(Args&&... args) {
+    std::unique_ptr<T> janela(cria<T>(std::forward<Args>(args)...));
+    janela->executa();
+}
+
 } // namespace korva::ui

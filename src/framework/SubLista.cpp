@@ -4,6 +4,7 @@
 #include "DBGrid.h"
 #include "Gravacao.h"
 #include "Janela.h"
+#include "db/Leituras.h"
 #include "db/Query.h"
 
 #include <QAction>
@@ -17,10 +18,6 @@
 namespace korva::ui {
 
 namespace {
-
-bool editando(const db::Query& q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
 
 bool permite(const std::function<bool()>& regra) {
     return !regra || regra();

@@ -349,11 +349,8 @@ void TF_Material_Detalhe::montaCabecalho(db::DataSource* fonte) {
                              criaBotaoCadastro(Panel1, "B_CadFamilia")));
     // The group registry opens modally over the item.
     QToolButton* cadastroGrupo = criaBotaoCadastro(Panel1, "B_CadGrupo");
-    ligaCadastro(cadastroGrupo, DBEdit5, [this] {
-        std::unique_ptr<registries::TF_Grupo> grupos(
-            cria<registries::TF_Grupo>(*lista_.Q_Material->database(), this));
-        grupos->executa();
-    });
+    ligaCadastro(cadastroGrupo, DBEdit5,
+                 [this] { abreModal<registries::TF_Grupo>(*lista_.Q_Material->database(), this); });
     form->addRow(
         QStringLiteral("Grupo"),
         linhaCodigo(Panel1, DBEdit5, b_grupo, criaTexto(Panel1, fonte, "GRUPO"), cadastroGrupo));

@@ -12,6 +12,7 @@
 #include "db/Consulta.h"
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/Leituras.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "framework/CampoPesquisa.h"
@@ -91,10 +92,6 @@ const QString Todas = QStringLiteral("<<TODAS>>");
 
 db::Field& campo(db::Query& q, const char* nome) {
     return q.fieldByName(QString::fromLatin1(nome));
-}
-
-bool editando(const db::Query& q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
 [[noreturn]] void recusa(const QString& texto, Icone icone = Icone::Erro) {

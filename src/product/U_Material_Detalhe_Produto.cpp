@@ -145,10 +145,6 @@ db::Query& TF_Material_Detalhe_Produto::material() const {
     return *material_.MainTable;
 }
 
-bool TF_Material_Detalhe_Produto::editandoProduto() const {
-    return produto().state() != db::DataSetState::Browse;
-}
-
 // ---- layout ---------------------------------------------------------------------------
 
 void TF_Material_Detalhe_Produto::montaCabecalho(db::DataSource* fonte) {
@@ -858,7 +854,7 @@ void TF_Material_Detalhe_Produto::comandoGtin(const std::function<void()>& abre)
                        Icone::Aviso);
         throw db::SilentAbort();
     }
-    if (editandoProduto() || produto().updatesPending()) {
+    if (db::editando(produto()) || produto().updatesPending()) {
         material_.Estado.ValidarTabelasFilhasProduto = false;
         struct Volta {
             TF_Material_Detalhe_Produto* j;

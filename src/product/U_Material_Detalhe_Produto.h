@@ -235,7 +235,6 @@ protected:
 private:
     db::Query& produto() const;
     db::Query& material() const;
-    bool editandoProduto() const;
     QString ramoAtividade() const;
 
     void montaCabecalho(db::DataSource* fonte);

@@ -1,9 +1,9 @@
 #include "U_Embalagem.h"
 
-#include "CadastroSimples.h"
 #include "U_Embalagem_Detalhe.h"
 #include "db/Database.h"
 #include "framework/DBGrid.h"
+#include "framework/Janela.h"
 #include "module/U_Funcoes.h"
 
 #include <QToolButton>
@@ -69,7 +69,7 @@ TF_Embalagem::TF_Embalagem(db::Database& database, QWidget* owner)
          {.campo = QStringLiteral("PESO"),
           .titulo = QStringLiteral("Peso"),
           .alinhamento = Qt::AlignRight | Qt::AlignVCenter}});
-    ligaGradeDaLista(*this, DBGrid1);
+    ligaGrade(DBGrid1);
     (new QVBoxLayout(Corpo))->addWidget(DBGrid1);
     Grid = DBGrid1;
     resize(560, 420);
@@ -109,7 +109,7 @@ void TF_Embalagem::Q_EmbalagemAfterInsert(db::Query& q) {
 }
 
 void abreCadastroEmbalagem(db::Database& database, QWidget* pai) {
-    abreListaModal<TF_Embalagem>(database, pai);
+    abreModal<TF_Embalagem>(database, pai);
 }
 
 } // namespace korva::registries

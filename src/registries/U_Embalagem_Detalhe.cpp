@@ -1,7 +1,7 @@
 #include "U_Embalagem_Detalhe.h"
 
-#include "CadastroSimples.h"
 #include "U_Embalagem.h"
+#include "db/Leituras.h"
 #include "framework/DBControls.h"
 #include "framework/DBListas.h"
 #include "framework/Janela.h"
@@ -84,7 +84,7 @@ void TF_Embalagem_Detalhe::AtualizaFormulario() {
     lblPeso->setEnabled(usa);
     aplicaCorEdicao(dbPesoEmbPlastico, usa);
     db::Field& peso = q.fieldByName(QStringLiteral("PESO_EMBALAGEM_PLASTICA"));
-    if (!usa && emEdicao(q) && !mesmoValor(peso.value(), 0)) peso.setValue(0);
+    if (!usa && db::editando(q) && !mesmoValor(peso.value(), 0)) peso.setValue(0);
 }
 
 } // namespace korva::registries

@@ -159,19 +159,10 @@ void TF_Familia::montaConsulta() {
 void TF_Familia::montaGrade() {
     DBGrid1 = new DBGrid(Corpo, QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DS_Familia);
-    DBGrid1->setReadOnly(true);
     DBGrid1->defineColunas(
         {{.campo = QStringLiteral("CODIGO_FAMILIA"), .titulo = QStringLiteral("Código")},
          {.campo = QStringLiteral("NOME"), .titulo = QStringLiteral("Nome"), .largura = 350}});
-    connect(DBGrid1, &DBGrid::tituloClicado, this, [this](int c) {
-        guard([&] {
-            OnCliqueTitulo(DBGrid1, c);
-            OrdenaColuna(DBGrid1, c);
-        });
-    });
-    connect(DBGrid1, &DBGrid::duploClique, this, [this] {
-        if (B_Altera->isEnabled()) B_Altera->click();
-    });
+    ligaGrade(DBGrid1);
     auto* corpo = new QVBoxLayout(Corpo);
     corpo->addWidget(DBGrid1);
 }
@@ -276,8 +267,7 @@ void TF_Familia::ValidarAbrirModoEdicao(const QVariant& codigoFamilia) {
 }
 
 void abreCadastroFamilia(db::Database& database, QWidget* pai) {
-    std::unique_ptr<TF_Familia> lista(cria<TF_Familia>(database, pai));
-    lista->executa();
+    abreModal<TF_Familia>(database, pai);
 }
 
 } // namespace korva::registries

@@ -178,7 +178,6 @@ void TF_Grupo::montaSituacao() {
 void TF_Grupo::montaGrade() {
     DBGrid1 = new DBGrid(Corpo, QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DS_Grupo);
-    DBGrid1->setReadOnly(true);
     DBGrid1->defineColunas(
         {{.campo = QStringLiteral("CODIGO_FAMILIA"), .titulo = QStringLiteral("Código")},
          {.campo = QStringLiteral("NOME_FAMILIA"), .titulo = QStringLiteral("Família")},
@@ -193,15 +192,7 @@ void TF_Grupo::montaGrade() {
         const int c = q.fieldByName(QStringLiteral("ATIVO")).index();
         return c >= 0 && !q.valueAt(linha, c).isNull() && q.valueAt(linha, c).toInt() == 0;
     });
-    connect(DBGrid1, &DBGrid::tituloClicado, this, [this](int c) {
-        guard([&] {
-            OnCliqueTitulo(DBGrid1, c);
-            OrdenaColuna(DBGrid1, c);
-        });
-    });
-    connect(DBGrid1, &DBGrid::duploClique, this, [this] {
-        if (B_Altera->isEnabled()) B_Altera->click();
-    });
+    ligaGrade(DBGrid1);
     Corpo->layout()->addWidget(DBGrid1);
 }
 
@@ -261,9 +252,7 @@ void TF_Grupo::b_permissaoClick() {
         erro(TF_GrupoAdicionaPermissao::SemPapel);
         throw db::SilentAbort();
     }
-    std::unique_ptr<TF_GrupoAdicionaPermissao> dialogo(
-        cria<TF_GrupoAdicionaPermissao>(database_, this));
-    dialogo->executa();
+    abreModal<TF_GrupoAdicionaPermissao>(database_, this);
 }
 
 // ---- rules of Q_Grupo ------------------------------------------------------------

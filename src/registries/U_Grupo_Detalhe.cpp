@@ -8,6 +8,7 @@
 #include "db/Consulta.h"
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/Leituras.h"
 #include "db/SqlText.h"
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
@@ -93,10 +94,6 @@ QWidget* criaPainel(QWidget* pai, const char* nome) {
     auto* p = new QWidget(pai);
     p->setObjectName(QString::fromLatin1(nome));
     return p;
-}
-
-bool editando(const db::Query& q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
 bool configuracaoLigada(db::Database& db, const char* coluna, double valor) {

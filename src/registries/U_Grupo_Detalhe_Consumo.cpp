@@ -8,6 +8,7 @@
 #include "db/Consulta.h"
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/Leituras.h"
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
 #include "framework/DBGrid.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace korva::registries {
 
@@ -68,8 +70,24 @@ const char* const SqlContaUnificada =
    AND E.ATIVO = 1
    AND KORVA_FIS.PKG_CONTA_CONTABIL_POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0)";
 
-bool editando(const db::Query& q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
+// Both consumption pages: the modes and the code on top, the list below with
+// its buttons on the right.
+void dispoePagina(QWidget* pagina, std::initializer_list<QRadioButton*> radios, QWidget* codigo,
+                  QWidget* grade, std::initializer_list<QToolButton*> botoesDaLista) {
+    auto* modos = new QHBoxLayout;
+    for (QRadioButton* r : radios)
+        modos->addWidget(r);
+    modos->addWidget(codigo, 1);
+    auto* botoes = new QVBoxLayout;
+    for (QToolButton* b : botoesDaLista)
+        botoes->addWidget(b);
+    botoes->addStretch(1);
+    auto* lista = new QHBoxLayout;
+    lista->addWidget(grade, 1);
+    lista->addLayout(botoes);
+    auto* l = new QVBoxLayout(pagina);
+    l->addLayout(modos);
+    l->addLayout(lista, 1);
 }
 
 QRadioButton* criaRadio(QWidget* pai, const char* nome, const QString& texto) {
@@ -207,21 +225,9 @@ void TF_Grupo_Detalhe::montaConsumo(db::DataSource* fonte) {
     aoClicar(btnAssistente, [this] { btnAssistenteClick(); });
     criaMenuDaLista(DBGrid2, B_Adiciona_Objeto_Empenho, B_Exclui_Objeto_Empenho);
 
-    auto* modos = new QHBoxLayout;
-    for (QRadioButton* r : {RadioButton5, RadioButton1, RadioButton2})
-        modos->addWidget(r);
-    modos->addWidget(linhaCodigo(TabSheet4, DBEdit6, B_Empenho, fonte, QStringLiteral("DESCRICAO")),
-                     1);
-    auto* botoes = new QVBoxLayout;
-    for (QToolButton* b : {B_Adiciona_Objeto_Empenho, B_Exclui_Objeto_Empenho, btnAssistente})
-        botoes->addWidget(b);
-    botoes->addStretch(1);
-    auto* lista = new QHBoxLayout;
-    lista->addWidget(DBGrid2, 1);
-    lista->addLayout(botoes);
-    auto* l = new QVBoxLayout(TabSheet4);
-    l->addLayout(modos);
-    l->addLayout(lista, 1);
+    dispoePagina(TabSheet4, {RadioButton5, RadioButton1, RadioButton2},
+                 linhaCodigo(TabSheet4, DBEdit6, B_Empenho, fonte, QStringLiteral("DESCRICAO")),
+                 DBGrid2, {B_Adiciona_Objeto_Empenho, B_Exclui_Objeto_Empenho, btnAssistente});
 
     auto* empenho = new CampoPesquisa(
         DBEdit6, B_Empenho,
@@ -281,21 +287,9 @@ void TF_Grupo_Detalhe::montaConsumoUnificado(db::DataSource* fonte) {
     aoClicar(SpeedButton6, [this] { SpeedButton6Click(); });
     criaMenuDaLista(cxGrid1, SpeedButton5, SpeedButton6);
 
-    auto* modos = new QHBoxLayout;
-    for (QRadioButton* r : {RadioButton6, RadioButton3, RadioButton4})
-        modos->addWidget(r);
-    modos->addWidget(
-        linhaCodigo(TabSheet5, DBEdit10, SpeedButton4, fonte, QStringLiteral("DESCRICAO")), 1);
-    auto* botoes = new QVBoxLayout;
-    for (QToolButton* b : {SpeedButton5, b_modificaconsumo, SpeedButton6})
-        botoes->addWidget(b);
-    botoes->addStretch(1);
-    auto* lista = new QHBoxLayout;
-    lista->addWidget(cxGrid1, 1);
-    lista->addLayout(botoes);
-    auto* l = new QVBoxLayout(TabSheet5);
-    l->addLayout(modos);
-    l->addLayout(lista, 1);
+    dispoePagina(TabSheet5, {RadioButton6, RadioButton3, RadioButton4},
+                 linhaCodigo(TabSheet5, DBEdit10, SpeedButton4, fonte, QStringLiteral("DESCRICAO")),
+                 cxGrid1, {SpeedButton5, b_modificaconsumo, SpeedButton6});
 
     auto* conta = new CampoPesquisa(
         DBEdit10, SpeedButton4,

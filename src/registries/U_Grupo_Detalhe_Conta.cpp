@@ -4,6 +4,7 @@
 #include "U_Grupo_Detalhe.h"
 #include "db/Consulta.h"
 #include "db/Errors.h"
+#include "db/Leituras.h"
 #include "db/SqlText.h"
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
@@ -55,10 +56,6 @@ const char* const SqlVenda =
   JOIN KORVA_VEN.CATEGORIA_PEDIDO P ON P.SEQUENCIAL_CATEGORIA_PEDIDO = V.SEQUENCIAL_CATEGORIA_PEDIDO
  WHERE V.ID_GRUPO_CONTA_CONTABIL = :ID_GRUPO_CONTA_CONTABIL
  ORDER BY V.ID_GRUPO_CONTA_VENDA_CATEGORIA)";
-
-bool editando(const db::Query& q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
 
 QString campoCategoria(bool entrada) {
     return entrada ? QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")

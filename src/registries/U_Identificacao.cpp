@@ -1,10 +1,10 @@
 #include "U_Identificacao.h"
 
-#include "CadastroSimples.h"
 #include "U_Identificacao_Detalhe.h"
 #include "db/Consulta.h"
 #include "db/Database.h"
 #include "framework/DBGrid.h"
+#include "framework/Janela.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,7 +85,7 @@ TF_Identificacao::TF_Identificacao(db::Database& database, QWidget* owner)
          {.campo = QStringLiteral("CONFIRMAR_USUARIO"),
           .titulo = QStringLiteral("Necessita Aprovação Solicitação Compra"),
           .alinhamento = Qt::AlignCenter}});
-    ligaGradeDaLista(*this, DBGrid1);
+    ligaGrade(DBGrid1);
     (new QVBoxLayout(Corpo))->addWidget(DBGrid1);
     Grid = DBGrid1;
     resize(760, 420);
@@ -128,7 +128,7 @@ void TF_Identificacao::Q_IdentificacaoBeforePost(db::Query& q) {
 }
 
 void abreCadastroIdentificacao(db::Database& database, QWidget* pai) {
-    abreListaModal<TF_Identificacao>(database, pai);
+    abreModal<TF_Identificacao>(database, pai);
 }
 
 } // namespace korva::registries

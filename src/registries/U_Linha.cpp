@@ -206,22 +206,13 @@ void TF_Linha::montaConsulta() {
 void TF_Linha::montaGrade() {
     DBGrid1 = new DBGrid(Corpo, QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DS_Linha);
-    DBGrid1->setReadOnly(true);
     DBGrid1->defineColunas(
         {{.campo = QStringLiteral("CODIGO_LINHA"), .titulo = QStringLiteral("Linha")},
          {.campo = QStringLiteral("DESCRICAO"),
           .titulo = QStringLiteral("Descrição"),
           .largura = 300},
          {.campo = QStringLiteral("SIGLA"), .titulo = QStringLiteral("Sigla")}});
-    connect(DBGrid1, &DBGrid::tituloClicado, this, [this](int c) {
-        guard([&] {
-            OnCliqueTitulo(DBGrid1, c);
-            OrdenaColuna(DBGrid1, c);
-        });
-    });
-    connect(DBGrid1, &DBGrid::duploClique, this, [this] {
-        if (B_Altera->isEnabled()) B_Altera->click();
-    });
+    ligaGrade(DBGrid1);
     (new QVBoxLayout(Corpo))->addWidget(DBGrid1);
 }
 
@@ -355,8 +346,7 @@ void TF_Linha::Q_LinhaBeforePost(db::Query& q) {
 }
 
 void abreCadastroLinha(db::Database& database, QWidget* pai) {
-    std::unique_ptr<TF_Linha> linhas(cria<TF_Linha>(database, pai));
-    linhas->executa();
+    abreModal<TF_Linha>(database, pai);
 }
 
 } // namespace korva::registries

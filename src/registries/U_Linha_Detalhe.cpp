@@ -4,6 +4,7 @@
 #include "db/Consulta.h"
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/Leituras.h"
 #include "db/SqlText.h"
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
@@ -85,10 +86,6 @@ QLabel* criaRotulo(QWidget* pai, const char* nome) {
     auto* l = new QLabel(pai);
     l->setObjectName(QString::fromLatin1(nome));
     return l;
-}
-
-bool editando(const db::Query& q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
 BuscaPesquisa primeira(const QString& sql, int coluna) {

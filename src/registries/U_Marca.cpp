@@ -1,10 +1,10 @@
 #include "U_Marca.h"
 
-#include "CadastroSimples.h"
 #include "U_Marca_Detalhe.h"
 #include "db/Consulta.h"
 #include "db/Database.h"
 #include "framework/DBGrid.h"
+#include "framework/Janela.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,7 +45,7 @@ TF_Marca::TF_Marca(db::Database& database, QWidget* owner)
          {.campo = QStringLiteral("DESCRICAO"),
           .titulo = QStringLiteral("Descrição"),
           .largura = 300}});
-    ligaGradeDaLista(*this, DBGrid1);
+    ligaGrade(DBGrid1);
     (new QVBoxLayout(Corpo))->addWidget(DBGrid1);
     Grid = DBGrid1;
     resize(520, 420);
@@ -81,7 +81,7 @@ void TF_Marca::Q_MarcaAfterInsert(db::Query& q) {
 }
 
 void abreCadastroMarca(db::Database& database, QWidget* pai) {
-    abreListaModal<TF_Marca>(database, pai);
+    abreModal<TF_Marca>(database, pai);
 }
 
 } // namespace korva::registries

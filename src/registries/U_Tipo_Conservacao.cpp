@@ -1,10 +1,10 @@
 #include "U_Tipo_Conservacao.h"
 
-#include "CadastroSimples.h"
 #include "U_Tipo_Conservacao_Detalhe.h"
 #include "db/Database.h"
 #include "framework/DBGrid.h"
 #include "framework/Guard.h"
+#include "framework/Janela.h"
 #include "module/U_Funcoes.h"
 
 #include <QToolButton>
@@ -52,16 +52,12 @@ TF_Tipo_Conservacao::TF_Tipo_Conservacao(db::Database& database, QWidget* owner)
 
     F_Tipo_Conservacao = new DBGrid(Corpo, QStringLiteral("F_Tipo_Conservacao"));
     F_Tipo_Conservacao->setDataSource(DS_Tipo_Conservacao);
-    F_Tipo_Conservacao->setReadOnly(true);
     F_Tipo_Conservacao->defineColunas(
         {{.campo = QStringLiteral("ID_TIPO_CONSERVACAO"), .titulo = QStringLiteral("Código")},
          {.campo = QStringLiteral("DESCRICAO"),
           .titulo = QStringLiteral("Descrição"),
           .largura = 260}});
-    connect(F_Tipo_Conservacao, &DBGrid::tituloClicado, this,
-            [this](int c) { guard([&] { OnCliqueTitulo(F_Tipo_Conservacao, c); }); });
-    connect(F_Tipo_Conservacao, &DBGrid::duploClique, this,
-            [this] { F_Tipo_ConservacaoDblClick(); });
+    ligaGrade(F_Tipo_Conservacao);
     (new QVBoxLayout(Corpo))->addWidget(F_Tipo_Conservacao);
     Grid = F_Tipo_Conservacao;
     resize(480, 400);
@@ -94,10 +90,6 @@ void TF_Tipo_Conservacao::B_ExcluiClick() {
     F_Tipo_Conservacao_Detalhe->ExcluiRegistro(*Q_Tipo_Conservacao);
 }
 
-void TF_Tipo_Conservacao::F_Tipo_ConservacaoDblClick() {
-    if (B_Altera->isEnabled()) B_Altera->click();
-}
-
 void TF_Tipo_Conservacao::Q_Tipo_ConservacaoAfterInsert(db::Query& q) {
     q.fieldByName(QStringLiteral("ID_TIPO_CONSERVACAO"))
         .setValue(module::ProximoSequencial(database_,
@@ -105,7 +97,7 @@ void TF_Tipo_Conservacao::Q_Tipo_ConservacaoAfterInsert(db::Query& q) {
 }
 
 void abreCadastroTipoConservacao(db::Database& database, QWidget* pai) {
-    abreListaModal<TF_Tipo_Conservacao>(database, pai);
+    abreModal<TF_Tipo_Conservacao>(database, pai);
 }
 
 } // namespace korva::registries

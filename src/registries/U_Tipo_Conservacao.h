@@ -34,7 +34,6 @@ public:
     void B_NovoClick() override;
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
-    void F_Tipo_ConservacaoDblClick();
 
     // The id from the sequence.
     void Q_Tipo_ConservacaoAfterInsert(db::Query& q);

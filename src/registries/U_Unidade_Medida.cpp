@@ -1,11 +1,11 @@
 #include "U_Unidade_Medida.h"
 
-#include "CadastroSimples.h"
 #include "U_Unidade_Medida_Detalhe.h"
 #include "db/Consulta.h"
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "framework/DBGrid.h"
+#include "framework/Janela.h"
 #include "framework/Mensagens.h"
 #include "framework/MensagensVariantes.h"
 
@@ -71,7 +71,7 @@ TF_Unidade_Medida::TF_Unidade_Medida(db::Database& database, QWidget* owner)
          {.campo = QStringLiteral("DESCRICAO"),
           .titulo = QStringLiteral("Descrição"),
           .largura = 300}});
-    ligaGradeDaLista(*this, DBGrid1);
+    ligaGrade(DBGrid1);
     (new QVBoxLayout(Corpo))->addWidget(DBGrid1);
     Grid = DBGrid1;
     resize(520, 420);
@@ -139,7 +139,7 @@ void TF_Unidade_Medida::verificaUnidadeCte(db::Query& q) {
 }
 
 void abreCadastroUnidadeMedida(db::Database& database, QWidget* pai) {
-    abreListaModal<TF_Unidade_Medida>(database, pai);
+    abreModal<TF_Unidade_Medida>(database, pai);
 }
 
 } // namespace korva::registries
