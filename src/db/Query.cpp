@@ -81,10 +81,44 @@ Field& Query::declareField(const QString& name) {
 
 // ---- open, fetch, close ---------------------------------------------------
 
+void Query::followMaster(Query* master, std::vector<MasterLink> links) {
+    master_ = master;
+    masterLinks_ = std::move(links);
+}
+
+bool Query::newRow() const {
+    return state_ == DataSetState::Insert ||
+           (current_ >= 0 &&
+            rows_[static_cast<size_t>(current_)]->status == UpdateStatus::Inserted);
+}
+
+bool Query::masterKeyUnsaved() const {
+    if (!master_ || !master_->active() || master_->recNo() < 0) return false;
+    if (master_->newRow()) return true;
+    return std::any_of(masterLinks_.begin(), masterLinks_.end(), [this](const MasterLink& l) {
+        return master_->fieldByName(l.field).valueChanged();
+    });
+}
+
+void Query::bindMasterKey() {
+    if (!master_) return;
+    const bool linha = master_->active() && master_->recNo() >= 0;
+    const bool nova = linha && master_->newRow();
+    for (const MasterLink& l : masterLinks_) {
+        QVariant chave;
+        if (linha) {
+            const Field& f = master_->fieldByName(l.field);
+            chave = nova ? f.value() : f.oldValue();
+        }
+        paramByName(l.param).setValue(chave);
+    }
+}
+
 void Query::open() {
     if (active()) close();
     if (!database_) throw Error(QStringLiteral("Consulta sem banco de dados."));
     fire(beforeOpen);
+    bindMasterKey();
     openParams_ = boundParams();
     openText_ = parsedText_;
     choosePaging();
@@ -805,6 +839,11 @@ void Query::applyRow(Row& row) {
     if (kind == UpdateKind::Modify && r.rowsAffected() == 0)
         throw Error(QStringLiteral("O registro não foi encontrado para alteração: foi excluído ou "
                                    "alterado por outro usuário. Nada foi gravado."));
+    // A delete that found nothing would take the row off the list while it
+    // stays on the server (changed by another user meanwhile).
+    if (kind == UpdateKind::Delete && r.rowsAffected() == 0)
+        throw Error(QStringLiteral("O registro não foi encontrado para exclusão: foi excluído ou "
+                                   "alterado por outro usuário. Nada foi excluído."));
     marksWritten();
 }
 

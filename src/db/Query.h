@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -63,6 +64,20 @@ public:
     // Wide lists over many small code tables: planned with the joins in the
     // order the statement writes them (see Connection::execJoinsAsWritten).
     bool joinOrderAsWritten = false;
+
+    // A child list: at every open its parameters take the key of `master`'s
+    // current row as the server holds it (a key typed over an existing row's
+    // reads the rows still under the saved key; a new row's typed key is its
+    // key), never a value bound once when a window opened.
+    struct MasterLink {
+        QString param;
+        QString field;
+    };
+    void followMaster(Query* master, std::vector<MasterLink> links);
+    Query* master() const { return master_; }
+    // The master row is not on the server under the key a child would take:
+    // new and not yet written, or its key changed and not saved.
+    bool masterKeyUnsaved() const;
 
     void open();
     void close();
@@ -181,6 +196,8 @@ private:
     void setCurrentValue(Field& field, const QVariant& value);
 
     void ensureParsed();
+    void bindMasterKey();
+    bool newRow() const;
     std::vector<BoundValue> boundParams();
     void choosePaging();
     void fetchPage(int limit); // limit < 0: the rest
@@ -211,6 +228,8 @@ private:
     std::vector<QVariant> freshRow() const;
 
     Database* database_;
+    QPointer<Query> master_;
+    std::vector<MasterLink> masterLinks_;
     QStringList sql_;
     QString parsedFrom_;
     QString parsedText_;

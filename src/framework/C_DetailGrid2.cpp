@@ -227,10 +227,15 @@ void TF_DetailGrid2::leRestricoes() {
 
 // What the window leaves unsaved goes: an insert whose save was refused after
 // its post leaves no row behind in the list, a refused change shows the row
-// as read.
+// as read; so do the rows of the window's own lists (a product put in edit by
+// a tick), so the next opening starts clean.
 void TF_DetailGrid2::cancelaPendente() {
     if (editando(MainTable)) MainTable->cancel();
     if (MainTable && MainTable->updatesPending()) Cancela();
+    for (db::Query* q : findChildren<db::Query*>()) {
+        if (editando(q)) q->cancel();
+        if (q->updatesPending()) q->cancelUpdates();
+    }
 }
 
 // Shows the window modally as the editor of the row; a row still in insert or
@@ -358,6 +363,7 @@ void TF_DetailGrid2::Grava() {
     if (geracao_ == Geracao::G2) ExecutaOnExit();
     if (!MainTable) return;
     verificaDireitoDeGravar();
+    validaGravacao();
     gravaEmTransacao(
         bancoDe(MainTable),
         [this] {
@@ -392,10 +398,20 @@ void TF_DetailGrid2::executaSaidaDoEdit(QWidget* focado, bool devolveFoco) {
     if (regra) regra(edit);
 }
 
-void TF_DetailGrid2::ExecutaOnExit() {
+void TF_DetailGrid2::executaSaidaDoFoco() {
     QWidget* focado = QApplication::focusWidget();
     if (!focado || !isAncestorOf(focado) || !qobject_cast<DBEdit*>(focado)) return;
     executaSaidaDoEdit(focado, true);
+}
+
+void TF_DetailGrid2::ExecutaOnExit() {
+    if (!emComando()) executaSaidaDoFoco();
+}
+
+// A view-only window saves nothing: its commands (closing) need no exit rule.
+void TF_DetailGrid2::confirmaEdicao() {
+    JanelaComBarra::confirmaEdicao();
+    if (!somenteLeitura()) executaSaidaDoFoco();
 }
 
 // ---- buttons, close, keys -------------------------------------------------
@@ -436,7 +452,7 @@ bool TF_DetailGrid2::FormClose() {
 
 void TF_DetailGrid2::closeEvent(QCloseEvent* e) {
     bool fecha = true;
-    if (!guard([&] { fecha = FormClose(); })) fecha = false;
+    if (!guard([&] { comando([&] { fecha = FormClose(); }); })) fecha = false;
     if (!fecha) {
         e->ignore();
         return;

@@ -86,7 +86,14 @@ public:
     void Altera();
     virtual void Grava();
     void Cancela();
-    virtual void ExecutaOnExit();
+    // Finishes the focused edit once before saving; inside a command the
+    // command already did (confirmaEdicao).
+    void ExecutaOnExit();
+
+    // The window's own checks of the row, declared once: every way the window
+    // saves (Grava, Novo, closing with "Sim", a command that saves first)
+    // runs them, before the row is posted.
+    virtual void validaGravacao() {}
 
     virtual void FormCreate();
     virtual void FormShow();
@@ -126,6 +133,10 @@ protected:
     void retraduz();
     // Runs the exit rule of a focused data-aware edit exactly once.
     void executaSaidaDoEdit(QWidget* focado, bool devolveFoco);
+    // What ExecutaOnExit finishes: a focused data-aware edit (the second
+    // generation: whatever control has the focus).
+    virtual void executaSaidaDoFoco();
+    void confirmaEdicao() override;
 
     Geracao geracao_;
 

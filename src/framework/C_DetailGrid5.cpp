@@ -37,7 +37,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta,
     excluiConfirmado(MTable);
 }
 
-void TF_DetailGrid5::ExecutaOnExit() {
+void TF_DetailGrid5::executaSaidaDoFoco() {
     QWidget* focado = QApplication::focusWidget();
     if (!focado || !isAncestorOf(focado)) return;
     executaSaidaDoEdit(focado, true);

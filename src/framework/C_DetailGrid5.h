@@ -19,7 +19,6 @@ public:
     // Pergunta: ask the user; otherwise Retorno is taken as the answer.
     void ExcluiRegistro(db::Query& MTable, bool Pergunta,
                         QMessageBox::StandardButton Retorno = QMessageBox::No);
-    void ExecutaOnExit() override;
     void FormCreate() override;
     void FormShow() override;
     // Sorts a grid of this window by the clicked column (always ascending).
@@ -27,6 +26,7 @@ public:
 
 protected:
     bool FormClose() override;
+    void executaSaidaDoFoco() override;
 };
 
 } // namespace korva::ui

@@ -7,15 +7,20 @@
 #include "VisoesGrade.h"
 
 #include "db/Leituras.h"
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QDateTime>
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QToolBar>
 
 namespace korva::ui {
@@ -280,12 +285,58 @@ int TF_Relatorio_Default::imprime(QPagedPaintDevice& dispositivo) {
     return imprimeRelatorio(*this, dispositivo);
 }
 
+namespace {
+
+// The preview's page keys, as in the module's own preview: Ctrl+Home and
+// Ctrl+End the first and last page, Home and End the top and bottom of the
+// page shown, wherever the focus is in the preview.
+class TeclasDaPagina : public QObject {
+public:
+    TeclasDaPagina(QDialog* janela, QPrintPreviewWidget* visor)
+        : QObject(janela), janela_(janela), visor_(visor) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* e) override {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) ||
+            !alvo->isWidgetType() || static_cast<QWidget*>(alvo)->window() != janela_)
+            return false;
+        auto* tecla = static_cast<QKeyEvent*>(e);
+        if (tecla->key() != Qt::Key_Home && tecla->key() != Qt::Key_End) return false;
+        // The page number box keeps its own cursor keys.
+        if (qobject_cast<QLineEdit*>(alvo)) return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            tecla->accept();
+            return true;
+        }
+        const bool soCtrl = (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        const bool inicio = tecla->key() == Qt::Key_Home;
+        if (soCtrl) {
+            visor_->setCurrentPage(inicio ? 1 : visor_->pageCount());
+        } else if (auto* vista = visor_->findChild<QAbstractScrollArea*>()) {
+            QScrollBar* barra = vista->verticalScrollBar();
+            barra->setValue(inicio ? barra->minimum() : barra->maximum());
+        }
+        return true;
+    }
+
+private:
+    QDialog* janela_;
+    QPrintPreviewWidget* visor_;
+};
+
+} // namespace
+
 void TF_Relatorio_Default::Preview(QWidget* dono) {
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setPageLayout(layoutPagina());
     QPrintPreviewDialog janela(&impressora, dono);
     janela.setWindowState(Qt::WindowMaximized);
-    if (auto* visor = janela.findChild<QPrintPreviewWidget*>()) visor->fitInView();
+    if (auto* visor = janela.findChild<QPrintPreviewWidget*>()) {
+        visor->fitInView();
+        new TeclasDaPagina(&janela, visor);
+    }
     QObject::connect(&janela, &QPrintPreviewDialog::paintRequested, &janela,
                      [this](QPrinter* destino) { guard([&] { imprime(*destino); }); });
     if (auto* barra = janela.findChild<QToolBar*>()) {

@@ -9,6 +9,7 @@
 #include "db/Errors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -395,6 +396,19 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     }
     QTableView::mouseDoubleClickEvent(e);
     Q_EMIT duploClique();
+}
+
+bool DBGrid::confirmaCelula() {
+    if (state() != QAbstractItemView::EditingState) return true;
+    // The open editor is the viewport's child that holds the focus.
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    if (!editor) return true;
+    commitData(editor);
+    if (modelo_->edicaoRecusada()) return false;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 } // namespace korva::ui

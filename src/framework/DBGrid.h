@@ -42,6 +42,10 @@ public:
     // Odd columns tinted light yellow (or the colour given; invalid: none).
     void setColunasAlternadas(const QColor& cor = QColor(255, 255, 225));
 
+    // A cell being typed writes its value now (a command is about to act on
+    // the row). False when its rule refused it: the cell stays open.
+    bool confirmaCelula();
+
     // Grids edited in place honour it; view-only windows set and restore it.
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool r) {

@@ -3,6 +3,7 @@
 #include "DBGrid.h"
 #include "Guard.h"
 #include "Mensagens.h"
+#include "db/Errors.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTextEdit>
@@ -162,6 +164,27 @@ void JanelaComBarra::FormTeclaEsc() {
     if (isModal()) close();
 }
 
+void JanelaComBarra::comando(const std::function<void()>& acao) {
+    if (emComando_ == 0) confirmaEdicao();
+    ++emComando_;
+    const auto sai = qScopeGuard([this] { --emComando_; });
+    acao();
+}
+
+void JanelaComBarra::confirmaEdicao() {
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco || !isAncestorOf(foco)) return;
+    if (auto* grade = dentroDe<DBGrid>(foco); grade && !grade->confirmaCelula())
+        throw db::SilentAbort();
+}
+
+void executaComando(QWidget* origem, const std::function<void()>& acao) {
+    if (auto* janela = qobject_cast<JanelaComBarra*>(origem ? origem->window() : nullptr))
+        janela->comando(acao);
+    else
+        acao();
+}
+
 bool JanelaComBarra::eventFilter(QObject* alvo, QEvent* e) {
     if (e->type() != QEvent::KeyPress || !alvo->isWidgetType() || !isVisible())
         return QDialog::eventFilter(alvo, e);
@@ -243,12 +266,15 @@ void segueBotao(QAction* item, QAbstractButton* botao) {
 }
 
 void aoClicar(QAbstractButton* botao, std::function<void()> acao) {
-    QObject::connect(botao, &QAbstractButton::clicked, botao,
-                     [acao = std::move(acao)] { guard(acao); });
+    QObject::connect(botao, &QAbstractButton::clicked, botao, [botao, acao = std::move(acao)] {
+        guard([&] { executaComando(botao, acao); });
+    });
 }
 
 void aoAcionar(QAction* item, std::function<void()> acao) {
-    QObject::connect(item, &QAction::triggered, item, [acao = std::move(acao)] { guard(acao); });
+    QObject::connect(item, &QAction::triggered, item, [item, acao = std::move(acao)] {
+        guard([&] { executaComando(qobject_cast<QWidget*>(item->parent()), acao); });
+    });
 }
 
 void aplicaCorEdicao(QWidget* edit, bool editavel) {

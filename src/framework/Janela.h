@@ -50,6 +50,12 @@ public:
     // Runs the window modally through the message service.
     int executa();
 
+    // Every command of the window (a tool-bar button, a menu item or its key,
+    // a list's button, closing) runs through here: what is being typed
+    // reaches the row first (confirmaEdicao), once, however the commands
+    // nest; a refusal there stops the command.
+    void comando(const std::function<void()>& acao);
+
 protected:
     enum class ModoEnter {
         ProximoControle,           // always the next control
@@ -67,10 +73,20 @@ protected:
     bool enterDoControle(QWidget* foco) const;
     // Esc that no control and no menu item took: closes a modal window.
     virtual void FormTeclaEsc();
+    // The open cell of a grid of the window writes its value (a refusal
+    // stops the command); record windows also finish the focused edit.
+    virtual void confirmaEdicao();
+    // A command is running: its typed values were already confirmed.
+    bool emComando() const { return emComando_ > 0; }
 
 private:
     ModoEnter modoEnter_;
+    int emComando_ = 0;
 };
+
+// Runs `acao` as a command of the window holding `origem` (see
+// JanelaComBarra::comando); outside such a window, simply runs it.
+void executaComando(QWidget* origem, const std::function<void()>& acao);
 
 // A flat speed button, 26 high and at least 67 wide, named (objectName) as
 // its component; it widens to fit its caption.
@@ -88,8 +104,8 @@ QAction* criaItem(QWidget* janela, QMenu* menu, const char* nome, const QString&
 // Keeps the item's enabled state equal to the button's, from now on.
 void segueBotao(QAction* item, QAbstractButton* botao);
 
-// Runs `acao` on click through the guard: a refusal ends quietly, any other
-// failure reaches the error window, never Qt.
+// Runs `acao` on click through the guard, as a command of the button's window:
+// a refusal ends quietly, any other failure reaches the error window, never Qt.
 void aoClicar(QAbstractButton* botao, std::function<void()> acao);
 void aoAcionar(QAction* item, std::function<void()> acao);
 

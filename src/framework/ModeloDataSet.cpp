@@ -299,7 +299,8 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
     }
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     db::Field* f = campo(index.column());
-    return guard([&] { aoEditar(index.row(), *f, value); });
+    edicaoRecusada_ = !guard([&] { aoEditar(index.row(), *f, value); });
+    return !edicaoRecusada_;
 }
 
 // A lost connection the user did not reconnect asks nothing more of the

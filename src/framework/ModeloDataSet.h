@@ -77,6 +77,8 @@ public:
     // Fields whose cells the user edits in place; `aoEditar` writes the value.
     QSet<QString> camposEditaveis; // upper case
     std::function<void(int linha, db::Field&, const QVariant&)> aoEditar;
+    // The last value typed into a cell was refused (its rule said why).
+    bool edicaoRecusada() const { return edicaoRecusada_; }
     bool somenteLeitura = false;
 
     // True while rows the query dropped leave the model: the view moves its
@@ -101,6 +103,7 @@ private:
 
     QHash<int, bool> marcas_;
     bool removendo_ = false;
+    bool edicaoRecusada_ = false;
     int linhas_ = 0;
     SeguidorDeFonte seguidor_;
 };

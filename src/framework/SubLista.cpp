@@ -207,6 +207,10 @@ void gravaPaiPrimeiro(TF_DetailGrid2& pai, bool soEditando) {
     pai.Altera();
 }
 
+void gravaPaiSeChaveNova(TF_DetailGrid2& pai, const db::Query& filhos) {
+    if (filhos.masterKeyUnsaved()) gravaPaiPrimeiro(pai);
+}
+
 void postaPaiPrimeiro(db::Query& pai) {
     if (!editando(pai)) return;
     pai.post();

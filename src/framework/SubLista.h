@@ -93,6 +93,9 @@ private:
 // `soEditando` the save only runs while the parent row is being edited or
 // inserted. A failure of the save stops the caller's action (it propagates).
 void gravaPaiPrimeiro(TF_DetailGrid2& pai, bool soEditando = false);
+// Saves the parent first when a child of `filhos` would otherwise take a key
+// the server does not hold: a new parent, or its key changed and unsaved.
+void gravaPaiSeChaveNova(TF_DetailGrid2& pai, const db::Query& filhos);
 // The lighter form: posts the parent row into its cached changes (its rules
 // run, nothing is written) and puts it back into edit.
 void postaPaiPrimeiro(db::Query& pai);

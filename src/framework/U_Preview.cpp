@@ -182,6 +182,8 @@ bool TF_Preview::FormKeyPress(QWidget* foco) {
 
 // The window filters every event of the application (JanelaComBarra); the
 // page edit's are picked out here.
+// The viewer's keys work from the page edit and from the viewer itself, which
+// takes the focus on a click (and would scroll only by Page Up and Down).
 bool TF_Preview::eventFilter(QObject* alvo, QEvent* e) {
     if (alvo == NumEdit1) {
         switch (e->type()) {
@@ -191,16 +193,28 @@ bool TF_Preview::eventFilter(QObject* alvo, QEvent* e) {
         case QEvent::FocusOut:
             guard([this] { NumEdit1Exit(); });
             break;
-        case QEvent::KeyPress: {
-            auto* tecla = static_cast<QKeyEvent*>(e);
-            bool tratada = false;
-            guard([&] { tratada = NumEdit1KeyDown(tecla->key(), tecla->modifiers()); });
-            if (tratada) return true;
-            break;
-        }
         default:
             break;
         }
+    }
+    const bool doVisor =
+        alvo == NumEdit1 || alvo == ppViewer1 ||
+        (alvo->isWidgetType() && ppViewer1->isAncestorOf(static_cast<QWidget*>(alvo)));
+    // A line edit claims Home and End for its cursor before they are pressed.
+    if (doVisor && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
+        auto* tecla = static_cast<QKeyEvent*>(e);
+        bool tratada = false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            const int k = tecla->key();
+            if (k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp ||
+                k == Qt::Key_PageDown) {
+                tecla->accept();
+                return true;
+            }
+            return JanelaComBarra::eventFilter(alvo, e);
+        }
+        guard([&] { tratada = NumEdit1KeyDown(tecla->key(), tecla->modifiers()); });
+        if (tratada) return true;
     }
     return JanelaComBarra::eventFilter(alvo, e);
 }

@@ -8,6 +8,7 @@
 #include "framework/CampoPesquisa.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
+#include "framework/Reconexao.h"
 #include "integration/DisparoWebhook.h"
 #include "integration/WebhooksApiProdutos.h"
 #include "module/U_Funcoes.h"
@@ -442,24 +443,30 @@ void TF_Copiar_Materiais::SpeedButton2Click() {
     mostraMensagem(sucesso, TituloInformacao, Icone::Informacao);
 }
 
+// One transaction through the write path: after a lost link the copy runs
+// again, or ends when its lost COMMIT had been kept, never copied twice.
 QString TF_Copiar_Materiais::copia(double origem, double itemOrigem) {
-    db::Transaction transacao(database_);
     QString sucesso = QStringLiteral("Operação concluída com sucesso! \n");
-    if (letraDoModo() == u"P") {
-        validaLayoutDoProduto(origem);
-        copiaItem(itemOrigem);
-        copiaProduto(produtoDeOrigem(itemOrigem, codigo(origem)));
-        sucesso += QStringLiteral("Novo Produto cadastrado.");
-    } else {
-        copiaItem(itemOrigem);
-        if (const double produto = produtoDeOrigem(itemOrigem, QVariant()); produto > 0)
-            copiaProduto(produto);
-        sucesso += QStringLiteral("Novo %1 cadastrado.").arg(vChamou);
-    }
-    // Announced before the commit: a refusal undoes the copy.
-    anunciaNovoItem();
+    const bool produtoEscolhido = letraDoModo() == u"P";
+    gravaEmTransacao(
+        database_,
+        [&] {
+            if (produtoEscolhido) {
+                validaLayoutDoProduto(origem);
+                copiaItem(itemOrigem);
+                copiaProduto(produtoDeOrigem(itemOrigem, codigo(origem)));
+            } else {
+                copiaItem(itemOrigem);
+                if (const double produto = produtoDeOrigem(itemOrigem, QVariant()); produto > 0)
+                    copiaProduto(produto);
+            }
+            // Announced before the commit: a refusal undoes the copy.
+            anunciaNovoItem();
+        },
+        [] {});
     geraNumero = true;
-    transacao.commit();
+    sucesso += produtoEscolhido ? QStringLiteral("Novo Produto cadastrado.")
+                                : QStringLiteral("Novo %1 cadastrado.").arg(vChamou);
     return sucesso;
 }
 

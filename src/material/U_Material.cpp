@@ -13,6 +13,7 @@
 #include "framework/Gravacao.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
+#include "framework/Reconexao.h"
 #include "framework/Seletores.h"
 #include "framework/ServicosEventos.h"
 #include "framework/ServicosTeclas.h"
@@ -629,17 +630,16 @@ void TF_Material::b_bloquearClick() {
     Q_Bloquear->paramByName(QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"))
         .setValue(dialogo.motivo());
     Q_Bloquear->paramByName(QStringLiteral("CODIGO_MATERIAL")).setValue(material);
-    {
-        db::Transaction t(database_);
-        // The reason is read by the insert itself: one removed meanwhile
-        // writes nothing, and the user hears of it.
-        if (Q_Bloquear->execSQL() == 0) {
-            mostraMensagem(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
-                           QStringLiteral("Aviso"), Icone::Aviso);
-            atualizaBotaoBloqueio();
-            return;
-        }
-        t.commit();
+    // The reason is read by the insert itself: one removed meanwhile writes
+    // nothing, and the user hears of it.
+    bool gravado = false;
+    gravaEmTransacao(
+        database_, [&] { gravado = Q_Bloquear->execSQL() != 0; }, [] {});
+    if (!gravado) {
+        mostraMensagem(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
+                       QStringLiteral("Aviso"), Icone::Aviso);
+        atualizaBotaoBloqueio();
+        return;
     }
     reabreNaLinha(*Q_Material,
                   {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});

@@ -146,10 +146,9 @@ QString empresaAtual(db::Database& database) {
     return db::valueLiteral(module::RetornaEmpresa(database));
 }
 
-// Reads a list again for the item `material`.
-void reabre(db::Query& q, const QString& parametro, const QVariant& material) {
+// Reads a list again, for the item as it is now.
+void reabre(db::Query& q) {
     q.close();
-    q.paramByName(parametro).setValue(material);
     q.open();
 }
 
@@ -206,6 +205,7 @@ void TF_Material_Detalhe::ligaCadastros() {
 
 void TF_Material_Detalhe::FormCreate() {
     TF_DetailGrid2::FormCreate();
+    OnCommit = [this](bool exclusao) { gravacaoConfirmada(exclusao); };
     F_Material_Detalhe_Conversao_Unidade =
         cria<TF_Material_Detalhe_Conversao_Unidade>(this, DS_Conversao_Unidade, *lista_.Q_Material);
     F_Material_Detalhe_Produto = cria<produto::TF_Material_Detalhe_Produto>(*this);
@@ -242,9 +242,10 @@ void TF_Material_Detalhe::montaConsultas() {
     Q_ValidaVigencia = new db::Query(&database, this);
     Q_ValidaVigencia->setObjectName(QStringLiteral("Q_ValidaVigencia"));
     Q_ValidaVigencia->setSql(QString::fromUtf8(SqlValidaVigencia));
+    ligaListasAoItem();
 }
 
-db::Query& TF_Material_Detalhe::abreProdutos(const QVariant& material) {
+db::Query& TF_Material_Detalhe::abreProdutos() {
     // Reading the products again would drop a product still being edited.
     if (Q_Produto->updatesPending() ||
         (Q_Produto->state() != db::DataSetState::Browse && db::RegistroAlterado(Q_Produto))) {
@@ -253,9 +254,7 @@ db::Query& TF_Material_Detalhe::abreProdutos(const QVariant& material) {
                        tituloDoTipo(Icone::Aviso), Icone::Aviso);
         throw db::SilentAbort();
     }
-    Q_Produto->close();
-    Q_Produto->paramByName(QStringLiteral("CODIGO_MATERIAL")).setValue(material);
-    Q_Produto->open();
+    reabre(*Q_Produto);
     return *Q_Produto;
 }
 
@@ -301,24 +300,18 @@ void TF_Material_Detalhe::montaConversoes(db::Database& database) {
     DS_Fornecimento->autoEdit = false;
 }
 
-db::Query& TF_Material_Detalhe::abreConversoes(const QVariant& material) {
-    Q_Conversao_Unidade->close();
-    Q_Conversao_Unidade->paramByName(QStringLiteral("CODIGO_MATERIAL")).setValue(material);
-    Q_Conversao_Unidade->open();
+db::Query& TF_Material_Detalhe::abreConversoes() {
+    reabre(*Q_Conversao_Unidade);
     return *Q_Conversao_Unidade;
 }
 
-db::Query& TF_Material_Detalhe::abreFornecedores(const QVariant& material) {
-    Q_Fornecimento->close();
-    Q_Fornecimento->paramByName(QStringLiteral("codigo_material")).setValue(material);
-    Q_Fornecimento->open();
+db::Query& TF_Material_Detalhe::abreFornecedores() {
+    reabre(*Q_Fornecimento);
     return *Q_Fornecimento;
 }
 
-db::Query& TF_Material_Detalhe::abreEnderecamento(const QVariant& material) {
-    Q_Enderecamento->close();
-    Q_Enderecamento->paramByName(QStringLiteral("material")).setValue(material);
-    Q_Enderecamento->open();
+db::Query& TF_Material_Detalhe::abreEnderecamento() {
+    reabre(*Q_Enderecamento);
     return *Q_Enderecamento;
 }
 
@@ -1017,27 +1010,33 @@ void TF_Material_Detalhe::montaConsultasDoItem(db::Database& database) {
             QStringLiteral("##,###,##0.000");
     };
     // The quotas follow the current product.
-    connect(Q_Produto, &db::Query::currentChanged, this, [this] {
-        guard([this] {
-            Q_Cota_Produto->close();
-            Q_Cota_Produto->paramByName(QStringLiteral("sequencial_produto"))
-                .setValue(Q_Produto->active() && !Q_Produto->isEmpty()
-                              ? Q_Produto->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value()
-                              : QVariant());
-            Q_Cota_Produto->open();
-        });
-    });
+    Q_Cota_Produto->followMaster(
+        Q_Produto, {{QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")}});
+    connect(Q_Produto, &db::Query::currentChanged, this,
+            [this] { guard([this] { reabre(*Q_Cota_Produto); }); });
+}
+
+// Every list of the item reads by the item's code as it is when it reads.
+void TF_Material_Detalhe::ligaListasAoItem() {
+    const auto pelo = [this](db::Query* q, const char* parametro) {
+        q->followMaster(lista_.Q_Material,
+                        {{QString::fromLatin1(parametro), QStringLiteral("CODIGO_MATERIAL")}});
+    };
+    pelo(Q_Produto, "CODIGO_MATERIAL");
+    pelo(Q_Conversao_Unidade, "CODIGO_MATERIAL");
+    pelo(Q_Fornecimento, "codigo_material");
+    pelo(Q_Enderecamento, "material");
+    for (db::Query* q :
+         {Q_Estoque, Q_Informativo, Q_Bloqueio, Q_Unidade_Equivalente, Q_Observacao_Material})
+        pelo(q, "material");
 }
 
 void TF_Material_Detalhe::abreListasDoItem() {
-    const QVariant material = codigoMaterial();
-    abreConversoes(material);
-    abreProdutos(material);
-    abreFornecedores(material);
-    reabre(*Q_Informativo, QStringLiteral("material"), material);
-    reabre(*Q_Bloqueio, QStringLiteral("material"), material);
-    reabre(*Q_Unidade_Equivalente, QStringLiteral("material"), material);
-    reabre(*Q_Observacao_Material, QStringLiteral("material"), material);
+    abreConversoes();
+    abreProdutos();
+    abreFornecedores();
+    for (db::Query* q : {Q_Informativo, Q_Bloqueio, Q_Unidade_Equivalente, Q_Observacao_Material})
+        reabre(*q);
 }
 
 // ---- purchase-unit conversions -----------------------------------------------------
@@ -1097,7 +1096,7 @@ void TF_Material_Detalhe::gravacaoConfirmada(bool exclusao) {
 // A new item buys from its group's suppliers until it has suppliers of its own.
 void TF_Material_Detalhe::criaFornecedoresDoGrupo() {
     const QVariant material = codigoMaterial();
-    if (!abreFornecedores(material).isEmpty()) return;
+    if (!abreFornecedores().isEmpty()) return;
     db::Query& m = *lista_.Q_Material;
     db::Consulta insere(*m.database(), {QString::fromUtf8(SqlFornecedoresDoGrupo)});
     insere.bind(QStringLiteral("codigo_material"), material);
@@ -1109,7 +1108,7 @@ void TF_Material_Detalhe::criaFornecedoresDoGrupo() {
     insere.bind(QStringLiteral("codigo_grupo"),
                 m.fieldByName(QStringLiteral("CODIGO_GRUPO")).value());
     insere->execSQL();
-    abreFornecedores(material);
+    abreFornecedores();
 }
 
 void TF_Material_Detalhe::verificaUnidadePadrao() {
@@ -1271,16 +1270,16 @@ void TF_Material_Detalhe::PageControl1Change() {
     if (!isVisible() || !MainTable) return;
     QWidget* pagina = PageControl1->currentWidget();
     if (pagina == TabSheet3) {
-        abreEnderecamento(codigoMaterial());
-        reabre(*Q_Estoque, QStringLiteral("material"), codigoMaterial());
+        abreEnderecamento();
+        reabre(*Q_Estoque);
     } else if (pagina == TabSheet5) {
         // A view-only window has nothing to save (and may not).
         if (!somenteLeitura()) gravaSemUnidadePadrao();
-        abreConversoes(codigoMaterial());
+        abreConversoes();
     } else if (pagina == TabSheet7) {
         GroupBoxServicos->setVisible(tipoMaterial() == u"S");
     }
-    abreProdutos(codigoMaterial());
+    abreProdutos();
     if (pagina == TabSheet4 && !temProduto()) geraProdutosDaFamilia();
     if (pagina == tabHistorico) pesquisaHistorico();
 }
@@ -1296,7 +1295,6 @@ void TF_Material_Detalhe::FormShow() {
     aplicaCorEdicao(DBEdit1, novo);
     FirstTabField = novo ? static_cast<QWidget*>(DBEdit1) : DBEditDesc;
     TF_DetailGrid2::FormShow();
-    OnCommit = [this](bool exclusao) { gravacaoConfirmada(exclusao); };
     Tag = 0;
     abreListasDoItem();
     selecionaPagina(PageControl1, QStringLiteral("TabSheet1"));
@@ -1438,8 +1436,10 @@ bool TF_Material_Detalhe::podeFecharProduto() {
 bool TF_Material_Detalhe::FormClose() {
     // Every kind asks before pending edits are dropped; a product item first
     // checks its products.
-    const bool fecha = tipoMaterial() == u"P" ? podeFecharProduto() && TF_DetailGrid2::FormClose()
-                                              : TF_DetailGrid2::FormClose();
+    // A view-only window always closes: its checks ask what only an editor can do.
+    const bool verificaProdutos = tipoMaterial() == u"P" && !NO_Update && !somenteLeitura();
+    const bool fecha = verificaProdutos ? podeFecharProduto() && TF_DetailGrid2::FormClose()
+                                        : TF_DetailGrid2::FormClose();
     Estado.Tipo_Operacao = QStringLiteral("N");
     Estado.EnviaWebHooks = QStringLiteral("N");
     return fecha;

@@ -198,10 +198,11 @@ public:
     ui::DBGrid* DBGridHistorico;
 
     // The item's products and storage rows, read again for `material`.
-    db::Query& abreProdutos(const QVariant& material);
-    db::Query& abreEnderecamento(const QVariant& material);
-    db::Query& abreConversoes(const QVariant& material);
-    db::Query& abreFornecedores(const QVariant& material);
+    void ligaListasAoItem();
+    db::Query& abreProdutos();
+    db::Query& abreEnderecamento();
+    db::Query& abreConversoes();
+    db::Query& abreFornecedores();
 
     TF_Material_Detalhe_Conversao_Unidade* F_Material_Detalhe_Conversao_Unidade = nullptr;
     produto::TF_Material_Detalhe_Produto* F_Material_Detalhe_Produto = nullptr;

@@ -23,6 +23,7 @@
 #include "framework/Janela.h"
 #include "framework/Mensagens.h"
 #include "framework/MensagensVariantes.h"
+#include "framework/Reconexao.h"
 #include "framework/Seletores.h"
 #include "framework/SubLista.h"
 #include "module/U_Funcoes.h"
@@ -295,12 +296,9 @@ void TF_Material_Detalhe::excluiFornecedores() {
                          QStringLiteral("   AND codigo_material = :codigo_material ")});
     exclui.bind(QStringLiteral("chaves"), u'{' + lista.join(u',') + u'}');
     exclui.bind(QStringLiteral("codigo_material"), codigoMaterial());
-    {
-        db::Transaction transacao(database);
-        exclui->execSQL();
-        transacao.commit();
-    }
-    abreFornecedores(codigoMaterial());
+    gravaEmTransacao(
+        database, [&] { exclui->execSQL(); }, [] {});
+    abreFornecedores();
 }
 
 void TF_Material_Detalhe::ligaEnderecamento() {
@@ -636,7 +634,7 @@ void TF_Material_Detalhe::DBCheckFaturamentoClick() {
     const bool marcado = DBCheckFaturamento->isChecked();
     campo(m, "HABILITA_FATURAMENTO").setValue(marcado ? 1 : 0);
     gravaPaiPrimeiro(*this);
-    abreProdutos(codigoMaterial());
+    abreProdutos();
     for (QWidget* w : {static_cast<QWidget*>(DBEdit35), static_cast<QWidget*>(DBEdit39)}) {
         w->setEnabled(marcado);
         aplicaCorEdicao(w, marcado);

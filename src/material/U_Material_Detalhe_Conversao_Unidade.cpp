@@ -102,16 +102,8 @@ void TF_Material_Detalhe_Conversao_Unidade::verificaOutroPadrao() {
     throw db::SilentAbort();
 }
 
-void TF_Material_Detalhe_Conversao_Unidade::B_NovoClick() {
-    ExecutaOnExit();
+void TF_Material_Detalhe_Conversao_Unidade::validaGravacao() {
     verificaOutroPadrao();
-    TF_DetailGrid2::B_NovoClick();
-}
-
-void TF_Material_Detalhe_Conversao_Unidade::B_GravaClick() {
-    ExecutaOnExit();
-    verificaOutroPadrao();
-    TF_DetailGrid2::B_GravaClick();
 }
 
 } // namespace korva::material

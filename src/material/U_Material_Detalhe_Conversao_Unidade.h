@@ -34,8 +34,7 @@ public:
     ui::DBCheckBox* DBCheckBox1;
 
     void FormShow() override;
-    void B_NovoClick() override;
-    void B_GravaClick() override;
+    void validaGravacao() override;
 
 private:
     db::Query& material_;

@@ -8,6 +8,7 @@
 #include "framework/GradeEditavel.h"
 #include "framework/Mensagens.h"
 #include "framework/MensagensVariantes.h"
+#include "framework/Reconexao.h"
 #include "framework/Seletores.h"
 #include "module/U_Funcoes.h"
 
@@ -208,11 +209,14 @@ void TF_Material_Detalhe_Tabela_Preco::incluiNaTabela(double preco, const QVaria
 void TF_Material_Detalhe_Tabela_Preco::Grava() {
     verificaProdutoPrincipal();
     if (rbtnTodas->isChecked()) {
-        db::Transaction transacao(database_);
-        incluiNaTabela(NumEdit2->value(), QVariant(), 1,
-                       {marcado(ck_PermiteDesconto), marcado(ck_VendaLiberada),
-                        marcado(ck_PermiteAlterarPrecoVenda), marcado(ck_SobConsulta)});
-        transacao.commit();
+        gravaEmTransacao(
+            database_,
+            [this] {
+                incluiNaTabela(NumEdit2->value(), QVariant(), 1,
+                               {marcado(ck_PermiteDesconto), marcado(ck_VendaLiberada),
+                                marcado(ck_PermiteAlterarPrecoVenda), marcado(ck_SobConsulta)});
+            },
+            [] {});
         return;
     }
     db::Query& q = *qryTabelaPreco;
@@ -223,16 +227,19 @@ void TF_Material_Detalhe_Tabela_Preco::Grava() {
     for (const char* f : Flags)
         colunas << q.fieldByName(QString::fromLatin1(f)).index();
     // One transaction for every table: a failing one leaves the product in none.
-    db::Transaction transacao(database_);
-    for (int linha = 0; linha < q.recordCount(); ++linha) {
-        const double valor = q.valueAt(linha, preco).toDouble();
-        if (valor == 0) continue;
-        QVariantList flags;
-        for (int c : colunas)
-            flags << q.valueAt(linha, c);
-        incluiNaTabela(valor, q.valueAt(linha, tabela), 2, flags);
-    }
-    transacao.commit();
+    gravaEmTransacao(
+        database_,
+        [&] {
+            for (int linha = 0; linha < q.recordCount(); ++linha) {
+                const double valor = q.valueAt(linha, preco).toDouble();
+                if (valor == 0) continue;
+                QVariantList flags;
+                for (int c : colunas)
+                    flags << q.valueAt(linha, c);
+                incluiNaTabela(valor, q.valueAt(linha, tabela), 2, flags);
+            }
+        },
+        [] {});
 }
 
 } // namespace korva::material

@@ -502,7 +502,7 @@ void TF_Material::propagaCodigoBarraAosProdutos(db::Query& q) {
     if (campo(q, "tipo_material").asString() != u"M" ||
         campo(q, "habilita_faturamento").asInteger() != 1)
         return;
-    db::Query& produtos = F_Material_Detalhe->abreProdutos(campo(q, "codigo_material").value());
+    db::Query& produtos = F_Material_Detalhe->abreProdutos();
     produtos.first();
     while (!produtos.eof()) {
         produtos.edit();
@@ -552,9 +552,8 @@ void TF_Material::criaEstoqueDoAlmoxarifado(db::Query& q) {
 // Every product and storage row of the item goes with it; a failure stops the
 // delete with its message.
 void TF_Material::Q_MaterialBeforeDelete(db::Query& q) {
-    const QVariant material = campo(q, "codigo_material").value();
-    for (db::Query* filhos : {&F_Material_Detalhe->abreProdutos(material),
-                              &F_Material_Detalhe->abreEnderecamento(material)}) {
+    for (db::Query* filhos :
+         {&F_Material_Detalhe->abreProdutos(), &F_Material_Detalhe->abreEnderecamento()}) {
         filhos->first();
         while (!filhos->isEmpty())
             filhos->remove();

@@ -3,6 +3,7 @@
 #include "db/Consulta.h"
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/Leituras.h"
 #include "db/Query.h"
 #include "framework/CampoPesquisa.h"
 #include "framework/DBControls.h"
@@ -79,9 +80,9 @@ GtinsDoProduto::GtinsDoProduto(db::Database& database, db::Query& produto, QObje
 GtinsDoProduto::~GtinsDoProduto() = default;
 
 void GtinsDoProduto::abre() {
+    Q_EAN13->followMaster(
+        &produto_, {{QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")}});
     Q_EAN13->close();
-    Q_EAN13->paramByName(QStringLiteral("sequencial_produto"))
-        .setValue(produto_.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value());
     Q_EAN13->open();
 }
 
@@ -217,12 +218,8 @@ void TF_ProdutoDetalheGuiaEan13::confirmaDigitoVerificador(const QString& codigo
         throw db::SilentAbort();
 }
 
-void TF_ProdutoDetalheGuiaEan13::B_GravaClick() {
-    ExecutaOnExit();
-    if (MainTable && (MainTable->state() == db::DataSetState::Insert ||
-                      MainTable->state() == db::DataSetState::Edit))
-        validaCodigo();
-    TF_DetailGrid2::B_GravaClick();
+void TF_ProdutoDetalheGuiaEan13::validaGravacao() {
+    if (db::editando(*MainTable)) validaCodigo();
 }
 
 } // namespace korva::produto

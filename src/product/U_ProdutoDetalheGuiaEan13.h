@@ -59,7 +59,7 @@ public:
     db::Query* Q_Padrao;
 
     void FormShow() override;
-    void B_GravaClick() override;
+    void validaGravacao() override;
 
     void DBEdit1Exit(QObject* sender);
 

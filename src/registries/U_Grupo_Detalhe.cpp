@@ -219,15 +219,15 @@ void TF_Grupo_Detalhe::montaConsultas() {
     DS_Fornecedor = new db::DataSource(Q_Fornecedor, this);
     montaConsultasConsumo();
     montaConsultaContas();
+    for (db::Query* q : {Q_Transferencia, Q_Usuario, Q_Fornecedor, Q_Objeto_Empenho,
+                         Q_GrupoObjetoEmpenho, Q_GrupoConta})
+        q->followMaster(lista_.Q_Grupo,
+                        {{QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_FAMILIA")},
+                         {QStringLiteral("CODIGO_GRUPO"), QStringLiteral("CODIGO_GRUPO")}});
 }
 
 void TF_Grupo_Detalhe::abreComGrupo(db::Query& q) {
-    db::Query& grupo = *lista_.Q_Grupo;
     q.close();
-    q.paramByName(QStringLiteral("CODIGO_FAMILIA"))
-        .setValue(grupo.fieldByName(QStringLiteral("CODIGO_FAMILIA")).value());
-    q.paramByName(QStringLiteral("CODIGO_GRUPO"))
-        .setValue(grupo.fieldByName(QStringLiteral("CODIGO_GRUPO")).value());
     q.open();
 }
 
@@ -541,7 +541,7 @@ void TF_Grupo_Detalhe::enviaWebhook(bool exclusao) {
 
 void TF_Grupo_Detalhe::AdicionaFornecedorClick() {
     db::Query& grupo = *lista_.Q_Grupo;
-    if (grupo.state() == db::DataSetState::Insert) gravaPaiPrimeiro(*this);
+    gravaPaiSeChaveNova(*this, *Q_Fornecedor);
     const QString familia =
         db::valueLiteral(grupo.fieldByName(QStringLiteral("CODIGO_FAMILIA")).asString());
     const QString codigo =
@@ -591,15 +591,13 @@ void TF_Grupo_Detalhe::ExcluiFornecedorClick() {
 
 // ---- transfers ----------------------------------------------------------------------------
 
-// A transfer is written at once, so a group not yet on the server is saved
-// first (its transfers need it there); an existing one is only posted.
+// A transfer is written at once, so a group not on the server under its key
+// (new, or its code changed) is saved first; otherwise it is only posted.
 void TF_Grupo_Detalhe::preparaGrupoParaTransferencia() {
-    db::Query& grupo = *lista_.Q_Grupo;
-    if (grupo.state() == db::DataSetState::Insert ||
-        grupo.updateStatus() == db::UpdateStatus::Inserted)
-        gravaPaiPrimeiro(*this, true);
+    if (Q_Transferencia->masterKeyUnsaved())
+        gravaPaiPrimeiro(*this);
     else
-        postaPaiPrimeiro(grupo);
+        postaPaiPrimeiro(*lista_.Q_Grupo);
 }
 
 void TF_Grupo_Detalhe::AdicionaTransferenciaClick() {
@@ -648,7 +646,7 @@ void TF_Grupo_Detalhe::verificaTransportadora(db::Query& q) {
 // ---- users --------------------------------------------------------------------------------
 
 void TF_Grupo_Detalhe::AdicionaUsuarioClick() {
-    if (lista_.Q_Grupo->state() == db::DataSetState::Insert) gravaPaiPrimeiro(*this);
+    gravaPaiSeChaveNova(*this, *Q_Usuario);
     adicionaSubRegistro(*F_Grupo_Detalhe_Usuario, *Q_Usuario, {QStringLiteral("USUARIO")});
 }
 

@@ -405,7 +405,7 @@ void TF_Grupo_Detalhe::selecaoInicialConsumo() {
 
 void TF_Grupo_Detalhe::B_Adiciona_Objeto_EmpenhoClick() {
     DBGrid2->setEnabled(true);
-    if (lista_.Q_Grupo->state() == db::DataSetState::Insert) gravaPaiPrimeiro(*this);
+    gravaPaiSeChaveNova(*this, *Q_Objeto_Empenho);
     adicionaSubRegistro(*F_Grupo_Detalhe_Objeto_Empenho, *Q_Objeto_Empenho,
                         {QStringLiteral("ID_GRUPO_OBJETO_EMPENHO")});
 }

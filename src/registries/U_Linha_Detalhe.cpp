@@ -214,9 +214,9 @@ void TF_Linha_Detalhe::montaConsultas() {
 }
 
 void TF_Linha_Detalhe::abreComLinha(db::Query& q) {
+    q.followMaster(lista_.Q_Linha,
+                   {{QStringLiteral("SEQUENCIAL_LINHA"), QStringLiteral("SEQUENCIAL_LINHA")}});
     q.close();
-    q.paramByName(QStringLiteral("SEQUENCIAL_LINHA"))
-        .setValue(lista_.Q_Linha->fieldByName(QStringLiteral("SEQUENCIAL_LINHA")).value());
     q.open();
 }
 

@@ -67,6 +67,10 @@ QString conninfo(const QString& user) {
         .arg(g_database, user.isEmpty() ? env("KORVA_TEST_USER", "demo") : user);
 }
 
+QString usuarioComum() {
+    return env("KORVA_TEST_PLAIN_USER", "usuario");
+}
+
 std::unique_ptr<db::Connection> connect(const QString& user) {
     return db::Connection::open(conninfo(user));
 }

@@ -21,6 +21,11 @@ std::unique_ptr<db::Connection> connect(const QString& user = QString());
 // A session database attached to a new connection of its own.
 std::unique_ptr<db::Database> sessionDatabase(const QString& user = QString());
 
+// The plain suite login of the window tests (KORVA_TEST_PLAIN_USER, by
+// default "usuario"): a member of korva_user only, maintaining the demo's
+// groups as DEMO does, in both demo companies.
+QString usuarioComum();
+
 // Runs a statement as the cluster's superuser on the binary's database
 // (fixtures that the application login may not write: roles, grants).
 void adminExec(const QString& sql);
