@@ -121,7 +121,7 @@ TEST_F(Produto, RefusedProductShowsItsMessageKeepsTheRowAndWritesNothing) {
         {"no barcode", [](Produto& t) { t.c("CODIGO_BARRA").clear(); },
          QStringLiteral("É obrigatório informar o Código de Barras do Produto!")},
         {"barcode of another product",
-         [](Produto& t) { t.c("CODIGO_BARRA").setValue(QStringLiteral("7898001200031")); },
+         [](Produto& t) { t.c("CODIGO_BARRA").setValue(QStringLiteral("7898001200030")); },
          QStringLiteral("ATENÇÃO: O Código de Barras informado já foi cadastrado e não pode ser "
                         "duplicado! Por favor Verifique ")},
         {"sheet not a finished product's",

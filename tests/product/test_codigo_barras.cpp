@@ -97,7 +97,7 @@ TEST_F(CodigoBarrasTeste, ProdutoExistenteGuardaSuaBarraOuRecebeUma) {
     abre(QStringLiteral("2001"));
     q->edit();
     saiDoCodigo();
-    EXPECT_EQ(barra().toString(), QStringLiteral("7898001200017"));
+    EXPECT_EQ(barra().toString(), QStringLiteral("7898001200016"));
 
     test::adminExec(QStringLiteral(
         "update korva_ven.produto set codigo_barra = null where codigo_produto = '2003'"));

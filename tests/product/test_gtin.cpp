@@ -20,7 +20,7 @@ using produto::TF_ProdutoDetalheGuiaEan13;
 
 namespace {
 
-// Product 1 of the demo (main barcode 7898001200017) with its GTIN rows.
+// Product 1 of the demo (main barcode 7898001200016) with its GTIN rows.
 class Gtin : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -155,7 +155,7 @@ TEST_F(Gtin, NovaLinhaPropoeABarraPrincipalSalvoSeJaRegistradaNaEmpresa) {
         proposta = g("CODIGO_EAN").asString();
         EXPECT_EQ(janela->Label4->text(), QStringLiteral("Frigorífico Vale do Cerrado Ltda"));
     });
-    EXPECT_EQ(proposta, QStringLiteral("7898001200017"));
+    EXPECT_EQ(proposta, QStringLiteral("7898001200016"));
 
     gtins->abre();
     novaLinha([&] {
