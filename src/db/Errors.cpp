@@ -1,5 +1,7 @@
 #include "Errors.h"
 
+#include "Query.h"
+
 #include <libpq-fe.h>
 
 namespace korva::db {
@@ -9,6 +11,14 @@ Error::Error(const QString& message)
 }
 
 DbError::DbError(Fields fields) : Error(composeRaw(fields)), fields_(std::move(fields)) {
+}
+
+Query* DbError::dataSet() const {
+    return qobject_cast<Query*>(dataSet_.data());
+}
+
+void DbError::setDataSet(Query* dataSet) {
+    dataSet_ = dataSet;
 }
 
 QString DbError::composeRaw(const Fields& f) {
@@ -36,6 +46,7 @@ void DbError::raise(const pg_result* result, pg_conn* conn) {
     f.detail = field(result, PG_DIAG_MESSAGE_DETAIL);
     f.hint = field(result, PG_DIAG_MESSAGE_HINT);
     f.constraint = field(result, PG_DIAG_CONSTRAINT_NAME);
+    f.schema = field(result, PG_DIAG_SCHEMA_NAME);
     f.table = field(result, PG_DIAG_TABLE_NAME);
     f.column = field(result, PG_DIAG_COLUMN_NAME);
     if (f.primary.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <stdexcept>
 
@@ -7,6 +9,8 @@ struct pg_result;
 struct pg_conn;
 
 namespace korva::db {
+
+class Query;
 
 // Cancels the current operation with no further message. A refusing rule shows
 // its own message first and then throws this; the entry-point guard swallows it.
@@ -35,6 +39,7 @@ public:
         QString detail;
         QString hint;
         QString constraint;
+        QString schema;
         QString table;
         QString column;
     };
@@ -45,9 +50,16 @@ public:
     const QString& primary() const { return fields_.primary; }
     const QString& detail() const { return fields_.detail; }
     const QString& constraint() const { return fields_.constraint; }
+    const QString& schema() const { return fields_.schema; }
     const QString& table() const { return fields_.table; }
     const QString& column() const { return fields_.column; }
     QString rawText() const { return message(); }
+
+    // The dataset whose row was being written when the server refused it
+    // (null when the statement was not a dataset's write, or it is gone):
+    // the error window names the field as that dataset's window shows it.
+    Query* dataSet() const;
+    void setDataSet(Query* dataSet);
 
     // Throws the typed error for a failed result (or for a failure with no
     // result, reading the connection's error message).
@@ -57,6 +69,7 @@ public:
 private:
     static QString composeRaw(const Fields& fields);
     Fields fields_;
+    QPointer<QObject> dataSet_;
 };
 
 // One class per SQLSTATE the rules and the error window tell apart.

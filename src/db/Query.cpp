@@ -835,7 +835,14 @@ void Query::applyRow(Row& row) {
             old ? (row.original ? (*row.original)[c] : row.values[c]) : row.values[c];
         bound.push_back(bindValue(v));
     }
-    Result r = database_->connection().exec(p.text, bound);
+    Result r = [&] {
+        try {
+            return database_->connection().exec(p.text, bound);
+        } catch (DbError& e) {
+            if (!e.dataSet()) e.setDataSet(this);
+            throw;
+        }
+    }();
     if (kind == UpdateKind::Modify && r.rowsAffected() == 0)
         throw Error(QStringLiteral("O registro não foi encontrado para alteração: foi excluído ou "
                                    "alterado por outro usuário. Nada foi gravado."));

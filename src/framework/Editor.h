@@ -23,6 +23,12 @@ public:
         (void)nome;
         return false;
     }
+    // The field's name as the window shows it (the label of its control);
+    // empty when no control of the window shows the field.
+    virtual QString legendaDoCampo(const QString& campo) const {
+        (void)campo;
+        return {};
+    }
 };
 
 // The editor of a window: controls bound to the dataset by field name, pages of
@@ -35,8 +41,13 @@ public:
     void selecionaPagina(const QString& nome) override;
     bool estaVisivel() const override;
     bool paginaVisivel(const QString& nome) const override;
+    QString legendaDoCampo(const QString& campo) const override;
 
 private:
+    // The control bound to `campo`; a column that a lookup fills (an id
+    // read with the code) is shown by that lookup's code edit.
+    QWidget* controleDoCampo(const QString& campo) const;
+
     QPointer<QWidget> janela_;
     const db::Query* dataset_;
 };

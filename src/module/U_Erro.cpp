@@ -2,9 +2,11 @@
 
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 
+#include "db/Consulta.h"
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "framework/Editor.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
 
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 
@@ -105,7 +108,7 @@ void TF_Erro::Translate(const std::exception& erro) {
         const QString bruto = textoBrutoDoErro(erro);
         if (bruto.contains(QLatin1String("CTB_ONLINE")) && registraInconsistenciaContabil(bruto))
             return;
-        mostraErro(bruto);
+        mostraErro(bruto, mensagemDoCampo(erro));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Falha ao exibir o erro: %s\n(%s)\n", erro.what(), e.what());
     } catch (...) {
@@ -129,9 +132,9 @@ void TF_Erro::mostraInconsistencias() {
     }
 }
 
-void TF_Erro::mostraErro(const QString& textoBruto) {
+void TF_Erro::mostraErro(const QString& textoBruto, const QString& mensagem) {
     sMensagemTecnica = textoBruto;
-    Memo1->setPlainText(mensagemDoUsuario(textoBruto));
+    Memo1->setPlainText(mensagem.isEmpty() ? mensagemDoUsuario(textoBruto) : mensagem);
     SpeedButton1->setFocus();
     ui::Mensagem descricao;
     descricao.titulo = windowTitle();
@@ -176,6 +179,145 @@ QString TF_Erro::mensagemDoUsuario(const QString& textoBruto) {
         // The message cannot be read (lost session, foreign database): the raw
         // text is still better than nothing.
         return textoBruto;
+    }
+}
+
+namespace {
+
+// The record a foreign key names, by the table it refers to, for a code
+// typed where the window has no control of its own for it.
+struct NomeRegistro {
+    const char* tabela;
+    const char* nome;
+    bool feminino;
+};
+const NomeRegistro NomesRegistro[] = {
+    {"korva_fin.cidade", "Cidade", true},
+    {"korva_fin.cliente", "Cliente", false},
+    {"korva_fin.indice", "Índice", false},
+    {"korva_fin.representante", "Representante", false},
+    {"korva_fis.classificacao_cofins", "Classificação COFINS", true},
+    {"korva_fis.classificacao_fiscal", "Classificação Fiscal", true},
+    {"korva_fis.classificacao_item_nfe", "Classificação do Item", true},
+    {"korva_fis.classificacao_pis_cofins", "Classificação PIS/COFINS", true},
+    {"korva_fis.conta_contabil", "Conta Contábil", true},
+    {"korva_fis.empresa", "Empresa", true},
+    {"korva_fis.genero_item", "Gênero do Item", false},
+    {"korva_fis.situacao_tributaria", "Situação Tributária", true},
+    {"korva_fis.tipo_item_efd", "Tipo EFD", false},
+    {"korva_ger.empenho", "Empenho", false},
+    {"korva_ger.objeto_custo", "Objeto de Custo", false},
+    {"korva_mat.almoxarifado", "Almoxarifado", false},
+    {"korva_mat.camara", "Câmara", true},
+    {"korva_mat.categoria_nota_entrada", "Categoria de Entrada", true},
+    {"korva_mat.codigo_atividade", "Código de Atividade", false},
+    {"korva_mat.endereco_almoxarifado", "Endereçamento", false},
+    {"korva_mat.familia", "Família", true},
+    {"korva_mat.fornecedor", "Fornecedor", false},
+    {"korva_mat.grupo", "Grupo", false},
+    {"korva_mat.grupo_conta_contabil", "Conta Contábil do Grupo", true},
+    {"korva_mat.identificacao", "Identificação", true},
+    {"korva_mat.integracao_api", "API de Integração", true},
+    {"korva_mat.integracao_recurso", "Recurso de Integração", false},
+    {"korva_mat.marca", "Marca", true},
+    {"korva_mat.material", "Material", false},
+    {"korva_mat.motivo_bloqueio_material", "Motivo de Bloqueio", false},
+    {"korva_mat.tipo_devolucao", "Tipo de Devolução", false},
+    {"korva_mat.unidade_medida", "Unidade de Medida", true},
+    {"korva_pcp.grupo", "Grupo de Rendimento", false},
+    {"korva_ven.categoria_pedido", "Categoria de Pedido", true},
+    {"korva_ven.cota_venda", "Cota", true},
+    {"korva_ven.entidade", "Entidade", true},
+    {"korva_ven.grupo_icms", "Grupo ICMS", false},
+    {"korva_ven.grupo_picking", "Grupo de Separação", false},
+    {"korva_ven.layout_exp", "Layout", false},
+    {"korva_ven.linha", "Linha", true},
+    {"korva_ven.produto", "Produto", false},
+    {"korva_ven.tabela_preco", "Tabela de Preço", true},
+    {"korva_ven.tamanho", "Tamanho", false},
+    {"korva_ven.transportadora", "Transportadora", true},
+};
+
+QString naoCadastrado(const QString& nome, bool feminino) {
+    return nome +
+           (feminino ? QStringLiteral(" não cadastrada.") : QStringLiteral(" não cadastrado.")) +
+           QStringLiteral(" Verifique o código informado.");
+}
+
+// The message for a record the table refers to, by its name there.
+QString registroNaoCadastrado(const QString& tabela) {
+    for (const NomeRegistro& n : NomesRegistro)
+        if (tabela.compare(QLatin1String(n.tabela), Qt::CaseInsensitive) == 0)
+            return naoCadastrado(QString::fromUtf8(n.nome), n.feminino);
+    return {};
+}
+
+// The same for the label of a field: Portuguese nouns in -a, -ção, -são,
+// -dade, -gem and -ie are feminine (Família, Unidade, Espécie).
+QString campoNaoCadastrado(const QString& legenda) {
+    const QString palavra = legenda.section(u' ', 0, 0).toLower();
+    static const QStringList femininas = {QStringLiteral("a"),   QStringLiteral("ção"),
+                                          QStringLiteral("são"), QStringLiteral("dade"),
+                                          QStringLiteral("gem"), QStringLiteral("ie")};
+    return naoCadastrado(legenda,
+                         std::any_of(femininas.begin(), femininas.end(),
+                                     [&](const QString& f) { return palavra.endsWith(f); }));
+}
+
+// The foreign key's columns, in its order, and the table it refers to; the
+// key must belong to the table whose row was refused (the side that names a
+// missing record, not the one still referenced).
+std::pair<QStringList, QString> chaveEstrangeira(db::Database& database, const db::DbError& e) {
+    db::Consulta c(database,
+                   {QStringLiteral("SELECT string_agg(a.attname::text, ',' ORDER BY k.ordem),"),
+                    QStringLiteral("       rn.nspname || '.' || r.relname"),
+                    QStringLiteral("  FROM pg_catalog.pg_constraint c"),
+                    QStringLiteral(" CROSS JOIN LATERAL unnest(c.conkey) WITH ORDINALITY "
+                                   "AS k(attnum, ordem)"),
+                    QStringLiteral("  JOIN pg_catalog.pg_attribute a"),
+                    QStringLiteral("    ON a.attrelid = c.conrelid AND a.attnum = k.attnum"),
+                    QStringLiteral("  JOIN pg_catalog.pg_class t ON t.oid = c.conrelid"),
+                    QStringLiteral("  JOIN pg_catalog.pg_namespace tn ON tn.oid = t.relnamespace"),
+                    QStringLiteral("  JOIN pg_catalog.pg_class r ON r.oid = c.confrelid"),
+                    QStringLiteral("  JOIN pg_catalog.pg_namespace rn ON rn.oid = r.relnamespace"),
+                    QStringLiteral(" WHERE c.contype = 'f'"),
+                    QStringLiteral("   AND c.conname = :nome"),
+                    QStringLiteral("   AND t.relname = :tabela"),
+                    QStringLiteral("   AND (tn.nspname = :esquema OR :esquema IS NULL)"),
+                    QStringLiteral(" GROUP BY rn.nspname, r.relname")});
+    c.bind(QStringLiteral("nome"), e.constraint());
+    c.bind(QStringLiteral("tabela"), e.table());
+    c.bind(QStringLiteral("esquema"), e.schema());
+    c->open();
+    if (c->isEmpty()) return {};
+    return {c->field(0).asString().split(u','), c->field(1).asString()};
+}
+
+} // namespace
+
+QString TF_Erro::mensagemDoCampo(const std::exception& erro) {
+    const auto* e = dynamic_cast<const db::DbError*>(&erro);
+    if (!e || !database_.connected()) return {};
+    const db::Query* dataset = e->dataSet();
+    auto legenda = [dataset](const QString& coluna) {
+        return dataset ? ui::editorDe(*dataset).legendaDoCampo(coluna) : QString();
+    };
+    try {
+        if (e->sqlState() == u"23502") {
+            const QString nome = legenda(e->column());
+            if (nome.isEmpty()) return {};
+            return QStringLiteral("Campo obrigatório não informado (%1).").arg(nome);
+        }
+        if (e->sqlState() != u"23503" || e->constraint().isEmpty()) return {};
+        encerraTransacaoAbortada(database_);
+        const auto [colunas, referida] = chaveEstrangeira(database_, *e);
+        if (referida.isEmpty()) return {};
+        // The code the person typed is the key's last column with a control.
+        for (auto c = colunas.crbegin(); c != colunas.crend(); ++c)
+            if (const QString nome = legenda(*c); !nome.isEmpty()) return campoNaoCadastrado(nome);
+        return registroNaoCadastrado(referida);
+    } catch (const std::exception&) {
+        return {};
     }
 }
 

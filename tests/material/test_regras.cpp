@@ -394,7 +394,8 @@ TEST_F(Regras, ItemWithoutFamilyIsRefusedAndLeavesNoRowBehind) {
     ASSERT_EQ(erros.size(), 2); // the save, then the save of "Novo"
     EXPECT_TRUE(erros[0].startsWith(QStringLiteral("Campo obrigatório não informado")))
         << erros[0].toStdString();
-    EXPECT_TRUE(erros[0].contains(QStringLiteral("codigo_familia"))) << erros[0].toStdString();
+    // Named as the window shows the field.
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("(Família)"))) << erros[0].toStdString();
     EXPECT_TRUE(abertaAposRecusas);
     EXPECT_EQ(linhasAposRecusas, (QList<int>{static_cast<int>(antes.size()) + 1, codigoNovo}));
     EXPECT_EQ(gravados(codigoNovo), 0);

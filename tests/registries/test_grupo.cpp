@@ -856,7 +856,8 @@ TEST_F(Assistente, CreatesEveryPairOrStopsWithTheError) {
         {"repetidos uma vez", "100,100", "1", "1x100", true, {}},
         {"lista vazia", "100", "", "", true, {}},
         {"pedaço não numérico", "100", "1,x", "", false, QStringLiteral("'x'")},
-        {"rotina falha", "999", "1", "", false, QStringLiteral("fk_grupo_objeto_empenho_empenho")},
+        {"rotina falha", "999", "1", "", false,
+         QStringLiteral("Empenho não cadastrado. Verifique o código informado.")},
     };
     for (const auto& c : casos) {
         adminExec(QStringLiteral("delete from korva_mat.grupo_objeto_empenho"));
