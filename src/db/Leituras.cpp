@@ -87,7 +87,7 @@ QString comoTexto(const QVariant& v) {
 
 // Large objects count when assigned since the edit began, whatever the state;
 // in edit state any other field counts when its text differs from the value
-// read; in insert state when it is set.
+// read; in insert state when it differs from what the insert's defaults set.
 bool RegistroAlterado(const Query* consulta) {
     if (!consulta || !consulta->active() || consulta->isEmpty()) return false;
     const DataSetState estado = consulta->state();
@@ -99,7 +99,10 @@ bool RegistroAlterado(const Query* consulta) {
         }
         if (estado == DataSetState::Edit && comoTexto(f.value()) != comoTexto(f.oldValue()))
             return true;
-        if (estado == DataSetState::Insert && !f.isNull()) return true;
+        // A new row: what was typed since the insert's own defaults.
+        if (estado == DataSetState::Insert &&
+            comoTexto(f.value()) != comoTexto(consulta->startValue(i)))
+            return true;
     }
     return false;
 }

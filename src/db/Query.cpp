@@ -490,6 +490,14 @@ QVariant Query::currentValue(int column) const {
     return rows_[static_cast<size_t>(current_)]->values[static_cast<size_t>(column)];
 }
 
+QVariant Query::startValue(int column) const {
+    if (state_ == DataSetState::Insert) {
+        const auto c = static_cast<size_t>(column);
+        return c < editSnapshot_.size() ? editSnapshot_[c] : QVariant();
+    }
+    return originalValue(column);
+}
+
 QVariant Query::originalValue(int column) const {
     if (current_ < 0 || current_ >= fetchedCount()) return {};
     const Row& row = *rows_[static_cast<size_t>(current_)];
@@ -669,6 +677,8 @@ void Query::insertAt(int position) {
     setState(DataSetState::Insert);
     Q_EMIT currentChanged();
     fire(afterInsert);
+    if (state_ == DataSetState::Insert && current_ >= 0)
+        editSnapshot_ = rows_[static_cast<size_t>(current_)]->values;
 }
 
 void Query::insert() {

@@ -135,6 +135,10 @@ public:
     void cancel();
     void remove(); // deletes the current row
     UpdateStatus updateStatus() const;
+    // What a column of the current row held when its edit began: for a row
+    // being inserted, as the insert's defaults (afterInsert) left it, so that
+    // only what was typed since counts as a change; otherwise as read.
+    QVariant startValue(int column) const;
 
     // Cached updates.
     bool updatesPending() const;

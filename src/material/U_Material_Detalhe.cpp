@@ -1437,7 +1437,11 @@ bool TF_Material_Detalhe::FormClose() {
     // Every kind asks before pending edits are dropped; a product item first
     // checks its products.
     // A view-only window always closes: its checks ask what only an editor can do.
-    const bool verificaProdutos = tipoMaterial() == u"P" && !NO_Update && !somenteLeitura();
+    // A new item nobody typed into was never written: nothing to check or remove.
+    db::Query& m = *lista_.Q_Material;
+    const bool novoIntocado = m.state() == db::DataSetState::Insert && !db::RegistroAlterado(&m);
+    const bool verificaProdutos =
+        tipoMaterial() == u"P" && !NO_Update && !somenteLeitura() && !novoIntocado;
     const bool fecha = verificaProdutos ? podeFecharProduto() && TF_DetailGrid2::FormClose()
                                         : TF_DetailGrid2::FormClose();
     Estado.Tipo_Operacao = QStringLiteral("N");
