@@ -372,7 +372,8 @@ void TF_DetailGrid2::Grava() {
             if (OnCommit) OnCommit(false);
         },
         [this] { Altera(); });
-    MainTable->commitUpdates();
+    // Saved inside a larger write still open: its commit confirms the row.
+    if (!MainTable->database()->inTransaction()) MainTable->commitUpdates();
 }
 
 // ---- exit rules -----------------------------------------------------------

@@ -77,7 +77,8 @@ void gravaEmTransacao(db::Database& db, const std::function<void()>& passos,
         try {
             if (propria) db.startTransaction();
             passos();
-            if (db.inTransaction()) db.commit();
+            // Inside a save under way, that save commits (or rolls back) it all.
+            if (propria && db.inTransaction()) db.commit();
             return;
         } catch (const db::ConnectionError& e) {
             // An enclosing save decides for its own transaction.

@@ -32,7 +32,9 @@ Reconexao ofereceReconexao(db::Database& db, const std::exception& erro);
 // puts the window back to editing. After a lost connection the user may
 // reconnect: the save runs again from the cached rows (`passos` must be
 // harmless to run twice), or ends here when its lost COMMIT had been kept;
-// "Cancelar" undoes as a failure would, and ends quietly.
+// "Cancelar" undoes as a failure would, and ends quietly. Run inside a
+// transaction already open (a command that saves the window and its other
+// rows together), it commits nothing: the enclosing one decides.
 void gravaEmTransacao(db::Database& db, const std::function<void()>& passos,
                       const std::function<void()>& desfaz);
 

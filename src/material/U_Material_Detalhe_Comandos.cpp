@@ -668,32 +668,87 @@ void TF_Material_Detalhe::DBCheckFaturamentoClick() {
     }
 }
 
-// "Gerar Produto" / "Atualizar Produto": writes the billing product and sets
-// its initial parameters in the database.
+namespace {
+
+// The billing product as the user left it: its values and which row it is.
+struct ProdutoDigitado {
+    bool novo = false;
+    QVariant sequencial;
+    QVariantList valores;
+};
+
+ProdutoDigitado guardaProduto(db::Query& p) {
+    ProdutoDigitado d;
+    d.novo = p.state() == db::DataSetState::Insert;
+    d.sequencial = campo(p, "SEQUENCIAL_PRODUTO").value();
+    for (int i = 0; i < p.fieldCount(); ++i)
+        d.valores << p.field(i).value();
+    return d;
+}
+
+// Puts the typed product back over the products as the server has them.
+void devolveProduto(db::Query& p, const ProdutoDigitado& d) {
+    if (d.novo) {
+        p.append();
+    } else {
+        if (!p.locate({QStringLiteral("SEQUENCIAL_PRODUTO")}, {d.sequencial})) return;
+        p.edit();
+    }
+    for (int i = 0; i < p.fieldCount() && i < d.valores.size(); ++i)
+        if (p.field(i).value() != d.valores.at(i)) p.field(i).setValue(d.valores.at(i));
+}
+
+// Drops what is cached of the products and reads them as the server has them.
+void leProdutosDoServidor(db::Query& p) {
+    if (editando(p)) p.cancel();
+    p.cancelUpdates();
+    p.close();
+    p.open();
+}
+
+} // namespace
+
+// "Gerar Produto" / "Atualizar Produto": the item saved and the billing
+// product written with its initial parameters, in one transaction: a refusal
+// of any step writes nothing and leaves the product as typed, so the button
+// acts again once the user corrected it. The item's save reads the products
+// the server holds (a billing item's barcode goes to them): the typed product
+// is set aside for it and posted after, as the commands run.
 void TF_Material_Detalhe::SpeedButton7Click() {
     Tag = 0;
     db::Query& p = *Q_Produto;
     const bool gerando = SpeedButton7->text() == u"Gerar Produto";
-    // The item's save reads the products again (a billing item's barcode
-    // goes to them), which a product still being inserted would not survive:
-    // the product is written first, then the item.
-    try {
-        if (p.state() == db::DataSetState::Browse) {
-            if (p.isEmpty()) {
-                gravaPaiPrimeiro(*this);
-                return;
-            }
-            p.edit();
+    if (p.state() == db::DataSetState::Browse) {
+        if (p.isEmpty()) {
+            gravaPaiPrimeiro(*this);
+            return;
         }
-        if (campo(p, "ESPECIE_VOLUME").isNull())
-            campo(p, "ESPECIE_VOLUME").setValue(QStringLiteral(" "));
-        gravaAgora(p);
-    } catch (...) {
-        if (p.state() != db::DataSetState::Browse) p.cancel();
-        p.cancelUpdates();
-        throw;
+        p.edit();
     }
-    gravaPaiPrimeiro(*this);
+    const ProdutoDigitado digitado = guardaProduto(p);
+    db::Database& database = *p.database();
+    gravaEmTransacao(
+        database,
+        [&] {
+            leProdutosDoServidor(p);
+            gravaPaiPrimeiro(*this);
+            devolveProduto(p, digitado);
+            if (campo(p, "ESPECIE_VOLUME").isNull())
+                campo(p, "ESPECIE_VOLUME").setValue(QStringLiteral(" "));
+            gravaAgora(p);
+            db::Consulta parametros(
+                database, {QStringLiteral("SELECT /*PRG# 1733*/ "),
+                           QStringLiteral("  korva_ven.pkg_produto_setar_parametros_inciais("
+                                          ":p_codigo_material)")});
+            parametros.bind(
+                QStringLiteral("p_codigo_material"),
+                lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_MATERIAL")).asString());
+            parametros->open();
+        },
+        [&] {
+            leProdutosDoServidor(p);
+            devolveProduto(p, digitado);
+        });
     mostraMensagem(gerando ? QStringLiteral("Produto gerado! ")
                            : QStringLiteral("Produto atualizado! "),
                    tituloDoTipo(Icone::Informacao), Icone::Informacao);
@@ -701,13 +756,6 @@ void TF_Material_Detalhe::SpeedButton7Click() {
         SpeedButton7->setText(QStringLiteral("Atualizar Produto"));
         if (p.state() == db::DataSetState::Browse) p.edit();
     }
-    db::Consulta parametros(
-        *p.database(),
-        {QStringLiteral("SELECT /*PRG# 1733*/ "),
-         QStringLiteral("  korva_ven.pkg_produto_setar_parametros_inciais(:p_codigo_material)")});
-    parametros.bind(QStringLiteral("p_codigo_material"),
-                    lista_.Q_Material->fieldByName(QStringLiteral("CODIGO_MATERIAL")).asString());
-    parametros->open();
 }
 
 void TF_Material_Detalhe::B_TabelaPrecosClick() {

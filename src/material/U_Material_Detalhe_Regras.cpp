@@ -501,8 +501,9 @@ void TF_Material_Detalhe::Q_ProdutoBeforePost(db::Query& q) {
         campo(q, "classificacao_fiscal").setValue(classificacao->field(1).value());
     }
 
-    // 11 to 15.
-    if (vazio(campo(q, "ESPECIE_VOLUME")))
+    // 11 to 15. A blank species is what a billing or generated product
+    // takes (a single space): only a missing one is refused.
+    if (campo(q, "ESPECIE_VOLUME").asString().isEmpty())
         caixa(q, QStringLiteral("É obrigatório informar o campo \"Espécie\"!"),
               {PaginaGeral, PaginaExpedicao}, QStringLiteral("ESPECIE_VOLUME"));
     if (vazio(campo(q, "SEQUENCIAL_GRUPO_ICMS")))
