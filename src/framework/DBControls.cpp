@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTextCursor>
 #include <cmath>
 
 namespace korva::ui {
@@ -257,8 +258,32 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), ControleDeDados(this) 
     setTabChangesFocus(true); // Tab moves on, as in every other control
     aplicaCor();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!mostrando_) textoAlteradoPeloUsuario();
+        if (mostrando_) return;
+        cortaAoTamanho();
+        textoAlteradoPeloUsuario();
     });
+}
+
+// Typing stops at the column's length, as in a one-line edit: what was just
+// typed or pasted beyond it is dropped.
+void DBMemo::cortaAoTamanho() {
+    const db::Field* campo = field();
+    if (!campo || campo->dataType() != db::FieldType::String || campo->size() <= 0) return;
+    const int excesso = static_cast<int>(toPlainText().size()) - campo->size();
+    if (excesso <= 0) return;
+    QTextCursor cursor = textCursor();
+    const int fim = cursor.position();
+    if (fim >= excesso) {
+        cursor.setPosition(fim - excesso);
+        cursor.setPosition(fim, QTextCursor::KeepAnchor);
+    } else {
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excesso);
+    }
+    mostrando_ = true;
+    cursor.removeSelectedText();
+    mostrando_ = false;
+    setTextCursor(cursor);
 }
 
 void DBMemo::mostraCampo(db::Field* campo) {

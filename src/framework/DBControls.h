@@ -104,7 +104,8 @@ private:
     void abreCalendario();
 };
 
-// A multi-line text bound to a field; Enter is a new line.
+// A multi-line text bound to a field; Enter is a new line. A text field
+// limits the length to the column's, as the one-line edit does.
 class DBMemo : public QPlainTextEdit, public ControleDeDados {
     Q_OBJECT
 public:
@@ -121,6 +122,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    void cortaAoTamanho();
     bool mostrando_ = false;
 };
 

@@ -846,12 +846,16 @@ void TF_Material_Detalhe::ligaPesquisas() {
                                "FROM KORVA_FIS.CLASSIFICACAO_FISCAL"),
                 3),
         classificacao);
-    new CampoPesquisa(
+    auto* layout = new CampoPesquisa(
         DBEdit18, b_layout_exp,
         segunda(
             QStringLiteral("SELECT /*PRG# 1733*/ ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\" "
                            "FROM KORVA_VEN.LAYOUT_EXP WHERE ATIVO = 1")),
         descreve("KORVA_VEN.LAYOUT_EXP", "DESCRICAO", "ID_LAYOUT_EXP", "DESCRICAO_LAYOUT_EXP"));
+    DBEdit18->OnExit = [this, layout](QObject* s) {
+        DBEdit18Exit();
+        layout->Exit(s);
+    };
 
     ValidacaoPesquisa almoxarifado =
         descreve("KORVA_MAT.ALMOXARIFADO", "NOME", "CODIGO_ALMOXARIFADO", "NOME_ALMOXARIFADO");
@@ -1184,6 +1188,19 @@ void TF_Material_Detalhe::DBEdit5Exit(QObject* sender) {
     if (ativo.primeiroValor().toInt() == 1) return;
     mostraMensagem(QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"),
                    tituloDoTipo(Icone::Erro), Icone::Erro);
+    throw db::SilentAbort();
+}
+
+// A label layout typed must be an active one; its description follows.
+void TF_Material_Detalhe::DBEdit18Exit() {
+    const db::Field& layout = lista_.Q_Material->fieldByName(QStringLiteral("ID_LAYOUT_EXP"));
+    if (layout.isNull() ||
+        module::LayoutExportacaoAtivo(*lista_.Q_Material->database(), layout.asFloat()) == 1)
+        return;
+    mostraMensagem(QStringLiteral("O Layout (") + layout.asString() +
+                       QStringLiteral(") encontra-se inativo! Por favor, verifique! "),
+                   tituloDoTipo(Icone::Erro), Icone::Erro);
+    DBEdit18->setFocus();
     throw db::SilentAbort();
 }
 

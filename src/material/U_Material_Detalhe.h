@@ -334,6 +334,7 @@ private:
     void DBEdit4Exit(QObject* sender);
     void DBEdit5Exit(QObject* sender);
     void DBEdit14Exit();
+    void DBEdit18Exit();
     void aplicaRegraAnp(bool focaDescricao);
     void aplicaRegraPapelImune();
     void aplicaPadroesDaFamilia();
