@@ -97,6 +97,14 @@ const char* const SqlProdutoDeOrigem = R"(SELECT /*PRG# 1731*/ P.SEQUENCIAL_PROD
           P.SEQUENCIAL_PRODUTO
  LIMIT 1)";
 
+const char* const SqlUnidadePadrao =
+    R"(INSERT /*PRG# 1731*/ INTO KORVA_MAT.CONVERSAO_UNIDADE
+       (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT)
+SELECT :NOVO, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT
+  FROM KORVA_MAT.CONVERSAO_UNIDADE
+ WHERE CODIGO_MATERIAL = :ORIGEM
+   AND UNIDADE_DEFAULT = 1)";
+
 // The item's columns after its code, taken over as they are.
 const char* const ColunasMaterial =
     "CODIGO_GRUPO, CODIGO_FAMILIA, CODIGO_IDENTIFICACAO, CODIGO_UNIDADE_MEDIDA, NOME, ABC, XYZ, "
@@ -465,6 +473,7 @@ QString TF_Copiar_Materiais::copia(double origem, double itemOrigem) {
         },
         [] {});
     geraNumero = true;
+    ++copiasFeitas;
     sucesso += produtoEscolhido ? QStringLiteral("Novo Produto cadastrado.")
                                 : QStringLiteral("Novo %1 cadastrado.").arg(vChamou);
     return sucesso;
@@ -497,6 +506,10 @@ void TF_Copiar_Materiais::copiaItem(double itemOrigem) {
     for (const ListaCopiada& lista : ListasDoItem)
         executaComando(database_, insereCopia(lista),
                        {{"NOVO", codigo(vSQ_Material)}, {"ORIGEM", codigo(itemOrigem)}});
+    // An item is saved only with a default purchase unit: the copy buys as
+    // the source does by default (its other purchase units stay behind).
+    executaComando(database_, QString::fromUtf8(SqlUnidadePadrao),
+                   {{"NOVO", codigo(vSQ_Material)}, {"ORIGEM", codigo(itemOrigem)}});
 }
 
 double TF_Copiar_Materiais::produtoDeOrigem(double itemOrigem, const QVariant& codigoProduto) {

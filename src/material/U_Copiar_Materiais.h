@@ -37,6 +37,8 @@ public:
     QString vChamou;
     double vSQ_Material = 0;
     bool geraNumero = true;
+    // Items this window created, so the list can show them.
+    int copiasFeitas = 0;
 
     void b_CodigoOrigemClick();
     void edt_CodigoOrigemExit();

@@ -590,6 +590,10 @@ void TF_Material::SpeedButton1Click() {
                                         : QStringLiteral("Serviço");
     TF_Copiar_Materiais dialogo(database_, modo, this);
     dialogo.executa();
+    // The items copied join the list where it stands.
+    if (dialogo.copiasFeitas > 0)
+        reabreNaLinha(*Q_Material,
+                      {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});
 }
 
 // ---- block / unblock -----------------------------------------------------------
