@@ -55,6 +55,13 @@ QString semBrancosADireita(QString s) {
     return s;
 }
 
+// The control that has (or will have again) the focus in `w`'s window: a
+// message box a rule showed leaves no focus in the application until the
+// window is active again, but the window keeps its own.
+QWidget* focoNaJanela(const QWidget* w) {
+    return w->window()->focusWidget();
+}
+
 } // namespace
 
 // ---- VinculoCampo -----------------------------------------------------------
@@ -194,13 +201,13 @@ void ControleDeDados::focoSaiu(QFocusEvent* e) {
 
 void ControleDeDados::devolveFoco(QWidget* destino, bool conferirDestino) {
     // A rule that moved the focus elsewhere on purpose keeps its choice.
-    if (conferirDestino && QApplication::focusWidget() != destino) return;
+    if (conferirDestino && focoNaJanela(widget_) != destino) return;
     QPointer<QWidget> w = widget_;
     QPointer<QWidget> esperado = destino;
     // After the focus change under way has finished.
     QTimer::singleShot(0, &vinculo_, [w, esperado, conferirDestino] {
         if (!w || !w->isVisible() || !w->isEnabled()) return;
-        if (conferirDestino && QApplication::focusWidget() != esperado.data()) return;
+        if (conferirDestino && focoNaJanela(w) != esperado.data()) return;
         EscopoRestauracao restaurando;
         w->setFocus(Qt::OtherFocusReason);
     });

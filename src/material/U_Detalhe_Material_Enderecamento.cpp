@@ -141,9 +141,6 @@ void TF_Detalhe_Material_Enderecamento::DBEdit1Exit() {
                        tituloDoTipo(Icone::Erro), Icone::Erro);
         for (const char* c : {"NOME_ALMOXARIFADO", "CODIGO_EMPRESA", "CODIGO_ALMOXARIFADO"})
             q.fieldByName(QString::fromLatin1(c)).clear();
-        // The code is typed again where it was refused, whatever took the
-        // focus while the message was up.
-        DBEdit1->setFocus();
         throw db::SilentAbort();
     }
     q.fieldByName(QStringLiteral("CODIGO_EMPRESA"))

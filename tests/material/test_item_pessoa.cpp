@@ -230,6 +230,7 @@ TEST_F(ItemPessoa, SubRecordWindowsKeepWhatIsTyped) {
         SCOPED_TRACE("storage");
         QString digitado;
         Pessoa pessoa;
+        pessoa.caixasTomamFoco = true;
         pessoa.naJanela(QStringLiteral("F_Detalhe_Material_Enderecamento"), [&](QDialog& d) {
             Pessoa::digita(&d, QStringLiteral("DBEdit1"), QStringLiteral("999"));
             Pessoa::tecla(&d, QKeyCombination(Qt::Key_Tab));

@@ -44,6 +44,13 @@ Pessoa::Pessoa() {
             return QMessageBox::Cancel;
         }
         vistas << m.texto;
+        if (caixasTomamFoco) {
+            QWidget caixa;
+            caixa.setWindowTitle(m.titulo);
+            caixa.show();
+            QApplication::setActiveWindow(&caixa);
+            caixa.hide();
+        }
         for (auto it = regras_.rbegin(); it != regras_.rend(); ++it) {
             if (!m.texto.contains(it->trecho)) continue;
             if (m.tipo == ui::Mensagem::Tipo::Entrada && it->botao == QMessageBox::Ok)

@@ -31,6 +31,9 @@ public:
     void responde(const QString& trecho, QMessageBox::StandardButton botao,
                   const QString& valor = {});
     QMessageBox::StandardButton padrao = QMessageBox::No;
+    // A box takes the keyboard while it is up, as a real one does: the
+    // window it came from is active again only when events run after it.
+    bool caixasTomamFoco = false;
 
     // What to do in a window (objectName or class name) when it runs modally.
     // A window still open afterwards is closed as a person does, with Esc.
