@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QToolButton>
 
 namespace korva::ui {
@@ -206,10 +207,16 @@ QWidget* linhaCodigo(QWidget* pai, DBEdit* edit, QAbstractButton* botao, QWidget
     edit->setMaximumWidth(110);
     l->addWidget(edit);
     if (botao) l->addWidget(botao);
-    if (descricao)
+    if (descricao) {
+        // The description takes the room left and is cut there: a long one
+        // neither squeezes the code nor pushes the row's buttons out of sight.
+        if (qobject_cast<QLabel*>(descricao))
+            descricao->setSizePolicy(QSizePolicy::Ignored,
+                                     descricao->sizePolicy().verticalPolicy());
         l->addWidget(descricao, 1);
-    else
+    } else {
         l->addStretch(1);
+    }
     if (cadastro) l->addWidget(cadastro);
     return linha;
 }

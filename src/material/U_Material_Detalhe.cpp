@@ -32,6 +32,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -182,7 +183,7 @@ TF_Material_Detalhe::TF_Material_Detalhe(TF_Material& lista)
                 [g](int c) { guard([&] { OrdenaColuna(g, c); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int) { guard([this] { PageControl1Change(); }); });
-    resize(760, 560);
+    resize(960, 560);
 }
 
 TF_Material_Detalhe::~TF_Material_Detalhe() = default;
@@ -445,8 +446,10 @@ void TF_Material_Detalhe::montaGeral(db::DataSource* fonte) {
                                           DS_Unidade_Equivalente, AtalhosSubLista::comEnter());
     DBGridUnidadeEquivalente = SL_Unidade_Equivalente->Grid;
     DBGridUnidadeEquivalente->setObjectName(QStringLiteral("DBGridUnidadeEquivalente"));
+    // Half a page wide: the unit's name leaves the factor in sight.
     DBGridUnidadeEquivalente->defineColunas({{.campo = QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"),
-                                              .titulo = QStringLiteral("Unidade Medida")},
+                                              .titulo = QStringLiteral("Unidade Medida"),
+                                              .largura = 160},
                                              {.campo = QStringLiteral("FATOR_CONVERSAO"),
                                               .titulo = QStringLiteral("Fator Conversão"),
                                               .alinhamento = Qt::AlignRight | Qt::AlignVCenter,
@@ -650,8 +653,10 @@ void TF_Material_Detalhe::montaObservacao() {
     SL_Observacao->Grid->defineColunas(
         {{.campo = QStringLiteral("ID_OBSERVACAO_MATERIAL"), .titulo = QStringLiteral("Código")},
          {.campo = QStringLiteral("DATA"), .titulo = QStringLiteral("Data")},
-         {.campo = QStringLiteral("USUARIO"), .titulo = QStringLiteral("Usuário")},
+         {.campo = QStringLiteral("USUARIO"), .titulo = QStringLiteral("Usuário"), .largura = 100},
          {.campo = QStringLiteral("OBSERVACAO"), .titulo = QStringLiteral("Observação")}});
+    // The text is what a person reads here: it takes the room left.
+    SL_Observacao->Grid->horizontalHeader()->setStretchLastSection(true);
     (new QVBoxLayout(TabSheet8))->addWidget(SL_Observacao);
 }
 

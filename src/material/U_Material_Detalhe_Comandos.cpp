@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
@@ -795,13 +796,18 @@ void TF_Material_Detalhe::montaHistorico() {
     DBGridHistorico = new DBGrid(p, QStringLiteral("DBGridHistorico"));
     DBGridHistorico->setDataSource(DS_Historico);
     DBGridHistorico->setReadOnly(true);
+    // The list opens empty and is searched later: its columns are not sized
+    // by what it shows, and the new value takes the room the others leave.
     DBGridHistorico->defineColunas(
-        {{.campo = QStringLiteral("DATA"), .titulo = QStringLiteral("Data")},
-         {.campo = QStringLiteral("USUARIO"), .titulo = QStringLiteral("Usuário")},
-         {.campo = QStringLiteral("TABELA"), .titulo = QStringLiteral("Tabela")},
-         {.campo = QStringLiteral("CAMPO"), .titulo = QStringLiteral("Campo")},
-         {.campo = QStringLiteral("VALOR_ANTERIOR"), .titulo = QStringLiteral("Valor Anterior")},
+        {{.campo = QStringLiteral("DATA"), .titulo = QStringLiteral("Data"), .largura = 150},
+         {.campo = QStringLiteral("USUARIO"), .titulo = QStringLiteral("Usuário"), .largura = 100},
+         {.campo = QStringLiteral("TABELA"), .titulo = QStringLiteral("Tabela"), .largura = 80},
+         {.campo = QStringLiteral("CAMPO"), .titulo = QStringLiteral("Campo"), .largura = 150},
+         {.campo = QStringLiteral("VALOR_ANTERIOR"),
+          .titulo = QStringLiteral("Valor Anterior"),
+          .largura = 160},
          {.campo = QStringLiteral("VALOR_NOVO"), .titulo = QStringLiteral("Valor Novo")}});
+    DBGridHistorico->horizontalHeader()->setStretchLastSection(true);
     auto* filtro = new QHBoxLayout;
     filtro->addWidget(new QLabel(QStringLiteral("Data Inicial"), p));
     filtro->addWidget(edtDataInicial);

@@ -195,6 +195,10 @@ TF_Grupo_Detalhe_Conta::TF_Grupo_Detalhe_Conta(TF_Grupo_Detalhe& grupo)
     QFormLayout* venda = caixas.value(QStringLiteral("Venda"));
     montaPainel(Venda, venda->parentWidget(), QStringLiteral("Venda por Categoria de Pedido"));
     resize(900, 640);
+    // The expense note wraps, and a layout's minimum counts it as one line:
+    // the window keeps the height the note takes at its width, so the rows
+    // under it (the categories' fields) are not squeezed.
+    setMinimumHeight(std::max(minimumSizeHint().height(), heightForWidth(width())));
 }
 
 void TF_Grupo_Detalhe_Conta::montaPainel(PainelCategoria& p, QWidget* pai, const QString& titulo) {
