@@ -61,17 +61,18 @@ protected:
     }
 };
 
-// A rename of item 2001 and, a second later, a new weight of its product
-// 2001, both typed in the windows: the history page lists the product's change
-// first, then the item's, each under the login's name.
+// A rename of item 2002 and, a second later, a new weight of its product
+// 2002, both typed in the windows: the history page lists the product's save
+// first, then the item's (its name carried to the product too), each under
+// the login's name.
 TEST_F(UsuarioComum, ChangesMadeInTheWindowsShowInTheHistoryUnderTheLoginNewestFirst) {
-    const QString nome = QStringLiteral("PICANHA #1 RESFRIADA");
+    const QString nome = QStringLiteral("CONTRAFILÉ #1 RESFRIADO");
     em(&detalhe(), [&] {
         digita(detalhe().DBEditDesc, nome);
         detalhe().B_Grava->click();
     });
-    alteraItem(2001, QStringLiteral("P"));
-    ASSERT_EQ(le(QStringLiteral("select nome from korva_mat.material where codigo_material = 2001"))
+    alteraItem(2002, QStringLiteral("P"));
+    ASSERT_EQ(le(QStringLiteral("select nome from korva_mat.material where codigo_material = 2002"))
                   .toString(),
               nome)
         << todos().toStdString();
@@ -81,7 +82,7 @@ TEST_F(UsuarioComum, ChangesMadeInTheWindowsShowInTheHistoryUnderTheLoginNewestF
     em(&detalhe(), [&] {
         detalhe().PageControl1->setCurrentWidget(detalhe().TabSheet4);
         db::Query& p = *detalhe().Q_Produto;
-        ASSERT_TRUE(p.locate({QStringLiteral("CODIGO_PRODUTO")}, {QStringLiteral("2001")}));
+        ASSERT_TRUE(p.locate({QStringLiteral("CODIGO_PRODUTO")}, {QStringLiteral("2002")}));
         janelaProduto = detalhe().F_Material_Detalhe_Produto;
         em(janelaProduto, [&] {
             digita(janelaProduto->DBEditPesoBruto, QStringLiteral("2,5"));
@@ -90,9 +91,9 @@ TEST_F(UsuarioComum, ChangesMadeInTheWindowsShowInTheHistoryUnderTheLoginNewestF
         detalhe().SL_Produto->B_Modifica->click();
         detalhe().B_Sair->click();
     });
-    alteraItem(2001, QStringLiteral("P"));
+    alteraItem(2002, QStringLiteral("P"));
     ASSERT_EQ(le(QStringLiteral("select peso_bruto::text from korva_ven.produto "
-                                "where sequencial_produto = 1"))
+                                "where sequencial_produto = 3"))
                   .toString(),
               QStringLiteral("2.500"))
         << todos().toStdString();
@@ -107,11 +108,17 @@ TEST_F(UsuarioComum, ChangesMadeInTheWindowsShowInTheHistoryUnderTheLoginNewestF
                                   c(h, "VALOR_NOVO").asString()}
                           .join(u'|');
     });
-    alteraItem(2001, QStringLiteral("P"));
+    alteraItem(2002, QStringLiteral("P"));
+    // The product's save also stores the ICMS rate it shows as 0; the item's
+    // save carried the new name to its product.
+    const QString antigo = QStringLiteral("CONTRAFILÉ BOVINO RESFRIADO|");
     EXPECT_EQ(linhas,
               (QStringList{
+                  QStringLiteral("ITEM_COMUM|PRODUTO|ALIQUOTA_ICMS||0,00"),
                   QStringLiteral("ITEM_COMUM|PRODUTO|PESO_BRUTO|1,050|2,500"),
-                  QStringLiteral("ITEM_COMUM|MATERIAL|NOME|PICANHA BOVINA RESFRIADA|") + nome,
+                  QStringLiteral("ITEM_COMUM|MATERIAL|NOME|") + antigo + nome,
+                  QStringLiteral("ITEM_COMUM|PRODUTO|DESCRICAO|") + antigo + nome,
+                  QStringLiteral("ITEM_COMUM|PRODUTO|DESCRICAO_FATURAMENTO|") + antigo + nome,
               }))
         << todos().toStdString();
 }
