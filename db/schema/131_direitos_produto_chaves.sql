@@ -186,6 +186,12 @@ DECLARE
     v_nova         jsonb;
     v_colunas      text[];
 BEGIN
+    -- A log with no row rights has nothing to check here (its column rights
+    -- keep the rest): the auditing of every save inserts into one.
+    IF TG_ARGV[0] = 'N' AND concat_ws('', TG_ARGV[1], TG_ARGV[2], TG_ARGV[3], TG_ARGV[4], v_produto,
+                                      v_pai) = '' THEN
+        RETURN NEW;
+    END IF;
     IF korva.escrita_liberada() THEN
         RETURN CASE TG_OP WHEN 'DELETE' THEN OLD ELSE NEW END;
     END IF;

@@ -168,26 +168,35 @@ AS $$
 $$;
 SELECT korva.declara_rotina('korva.auditoria_ligada()', 'usuario');
 
+-- A row's columns as a text map, to tell the changed ones cheaply: the
+-- auditing runs on every save of an item, and comparing two rows of a hundred
+-- columns as hstore costs a fraction of doing it as jsonb. Its functions are
+-- plain computations that run with the caller's rights.
+CREATE EXTENSION IF NOT EXISTS hstore WITH SCHEMA korva_ext;
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA korva_ext TO korva_user;
+
 -- A value as the history shows it: numbers with a decimal comma, dates and
--- times as dd/mm/yyyy, nothing for NULL.
-CREATE OR REPLACE FUNCTION korva.texto_auditoria(p_valor jsonb)
+-- times as dd/mm/yyyy, nothing for NULL. The value comes as its type writes
+-- it in this session.
+CREATE OR REPLACE FUNCTION korva.texto_auditoria(p_valor text, p_tipo oid)
     RETURNS text
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql STABLE
 AS $$
-    SELECT CASE jsonb_typeof(p_valor)
-             WHEN 'number' THEN replace(p_valor #>> '{}', '.', ',')
-             WHEN 'string' THEN
-                 CASE WHEN p_valor #>> '{}' ~ '^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}$'
-                      THEN to_char((p_valor #>> '{}')::timestamp, 'DD/MM/YYYY HH24:MI:SS')
-                      WHEN p_valor #>> '{}' ~ '^\d{4}-\d{2}-\d{2}$'
-                      THEN to_char((p_valor #>> '{}')::date, 'DD/MM/YYYY')
-                      ELSE p_valor #>> '{}'
-                 END
-             WHEN 'null' THEN ''
-             ELSE coalesce(p_valor #>> '{}', '')
+    SELECT CASE
+             WHEN p_valor IS NULL THEN ''
+             WHEN p_tipo IN ('pg_catalog.numeric'::pg_catalog.regtype, 'pg_catalog.int2'::pg_catalog.regtype,
+                             'pg_catalog.int4'::pg_catalog.regtype, 'pg_catalog.int8'::pg_catalog.regtype,
+                             'pg_catalog.float4'::pg_catalog.regtype, 'pg_catalog.float8'::pg_catalog.regtype)
+                  THEN replace(p_valor, '.', ',')
+             WHEN p_tipo IN ('pg_catalog.timestamp'::pg_catalog.regtype,
+                             'pg_catalog.timestamptz'::pg_catalog.regtype)
+                  THEN to_char(p_valor::timestamp, 'DD/MM/YYYY HH24:MI:SS')
+             WHEN p_tipo = 'pg_catalog.date'::pg_catalog.regtype
+                  THEN to_char(p_valor::date, 'DD/MM/YYYY')
+             ELSE p_valor
            END
 $$;
-SELECT korva.declara_rotina('korva.texto_auditoria(jsonb)', 'usuario');
+SELECT korva.declara_rotina('korva.texto_auditoria(text, oid)', 'usuario');
 
 -- One auditing row per row changed, in the item's history: owner and table of
 -- the row, the item's code as key, and VALORES1 with "FIELD:old»new" entries
@@ -200,9 +209,9 @@ CREATE OR REPLACE FUNCTION korva.registra_auditoria()
     LANGUAGE plpgsql
 AS $$
 DECLARE
-    v_antiga   jsonb;
-    v_nova     jsonb;
-    v_linha    jsonb;
+    v_antiga   korva_ext.hstore;
+    v_nova     korva_ext.hstore;
+    v_mudou    korva_ext.hstore;
     v_chave    text;
     v_valores  text;
     v_fixas    text[] := string_to_array(nullif(TG_ARGV[2], ''), ',');
@@ -210,30 +219,40 @@ BEGIN
     IF NOT korva.auditoria_ligada() THEN
         RETURN NULL;
     END IF;
+    -- hstore's operators are qualified: the trigger runs on any search_path.
     IF TG_OP <> 'INSERT' THEN
-        v_antiga := to_jsonb(OLD);
+        v_antiga := korva_ext.hstore(OLD);
     END IF;
     IF TG_OP <> 'DELETE' THEN
-        v_nova := to_jsonb(NEW);
+        v_nova := korva_ext.hstore(NEW);
     END IF;
-    v_linha := coalesce(v_nova, v_antiga);
+    v_mudou := CASE TG_OP WHEN 'UPDATE' THEN v_nova OPERATOR(korva_ext.-) v_antiga
+                          ELSE coalesce(v_nova, v_antiga) END;
 
-    SELECT string_agg(upper(c.campo) || ':' || korva.texto_auditoria(v_antiga -> c.campo) || '»'
-                      || korva.texto_auditoria(v_nova -> c.campo), '#')
+    SELECT string_agg(upper(e.campo) || ':' || korva.texto_auditoria(e.antigo, e.tipo) || '»'
+                      || korva.texto_auditoria(e.novo, e.tipo), '#')
       INTO v_valores
-      FROM jsonb_object_keys(v_linha) AS c (campo)
-     WHERE coalesce(v_antiga -> c.campo, 'null') IS DISTINCT FROM coalesce(v_nova -> c.campo, 'null')
-       AND c.campo NOT IN ('data_criacao', 'usuario_criacao', 'data_alteracao', 'usuario_alteracao');
+      FROM (SELECT d.key AS campo,
+                   v_antiga OPERATOR(korva_ext.->) d.key AS antigo,
+                   v_nova OPERATOR(korva_ext.->) d.key AS novo,
+                   (SELECT a.atttypid FROM pg_catalog.pg_attribute a
+                     WHERE a.attrelid = TG_RELID AND a.attname = d.key) AS tipo
+              FROM korva_ext.each(v_mudou) d
+             WHERE (TG_OP = 'UPDATE' OR d.value IS NOT NULL)
+               AND d.key NOT IN ('data_criacao', 'usuario_criacao', 'data_alteracao', 'usuario_alteracao')
+            OFFSET 0) e;
     IF v_valores IS NULL THEN
         RETURN NULL; -- saved as it was
     END IF;
     IF TG_OP = 'UPDATE' AND v_fixas IS NOT NULL THEN
-        SELECT concat_ws('#', string_agg(upper(f.campo) || ':' || korva.texto_auditoria(v_antiga -> f.campo)
-                                         || '»' || korva.texto_auditoria(v_nova -> f.campo), '#'),
-                         v_valores)
+        SELECT concat_ws('#', string_agg(upper(f.campo) || ':' || v || '»' || v, '#'), v_valores)
           INTO v_valores
-          FROM unnest(v_fixas) AS f (campo)
-         WHERE v_antiga -> f.campo IS NOT DISTINCT FROM v_nova -> f.campo;
+          FROM (SELECT f.campo,
+                       korva.texto_auditoria(v_nova OPERATOR(korva_ext.->) f.campo,
+                                             (SELECT a.atttypid FROM pg_catalog.pg_attribute a
+                                               WHERE a.attrelid = TG_RELID AND a.attname = f.campo)) AS v
+                  FROM unnest(v_fixas) AS f (campo)
+                 WHERE NOT v_mudou OPERATOR(korva_ext.?) f.campo) f;
     END IF;
 
     IF TG_ARGV[1] = 'P' THEN
@@ -241,12 +260,12 @@ BEGIN
         -- records the delete, and the item it belonged to is gone from view.
         SELECT p.codigo_material::text INTO v_chave
           FROM korva_ven.produto p
-         WHERE p.sequencial_produto = (v_linha ->> TG_ARGV[0])::numeric;
+         WHERE p.sequencial_produto = (coalesce(v_nova, v_antiga) OPERATOR(korva_ext.->) TG_ARGV[0])::numeric;
         IF v_chave IS NULL THEN
             RETURN NULL;
         END IF;
     ELSE
-        v_chave := v_linha ->> TG_ARGV[0];
+        v_chave := coalesce(v_nova, v_antiga) OPERATOR(korva_ext.->) TG_ARGV[0];
     END IF;
 
     INSERT INTO morvelan$aud.log_auditoria (owner, tabela, chave, operacao, valores1)
