@@ -82,7 +82,9 @@ TEST_F(UsuarioComum, ChangesMadeInTheWindowsShowInTheHistoryUnderTheLoginNewestF
     em(&detalhe(), [&] {
         detalhe().PageControl1->setCurrentWidget(detalhe().TabSheet4);
         db::Query& p = *detalhe().Q_Produto;
-        ASSERT_TRUE(p.locate({QStringLiteral("CODIGO_PRODUTO")}, {QStringLiteral("2002")}));
+        // The item's only product is the list's current row.
+        ASSERT_EQ(p.recordCount(), 1);
+        ASSERT_EQ(c(p, "CODIGO_PRODUTO").asString(), QStringLiteral("2002"));
         janelaProduto = detalhe().F_Material_Detalhe_Produto;
         em(janelaProduto, [&] {
             digita(janelaProduto->DBEditPesoBruto, QStringLiteral("2,5"));
