@@ -105,7 +105,11 @@ void TF_Erro::Translate(const std::exception& erro) {
         const QString bruto = textoBrutoDoErro(erro);
         if (bruto.contains(QLatin1String("CTB_ONLINE")) && registraInconsistenciaContabil(bruto))
             return;
-        mostraErro(bruto);
+        // A lock held elsewhere needs no server to explain it.
+        if (dynamic_cast<const db::LockNotAvailable*>(&erro))
+            mostraErro(bruto, db::LockNotAvailable::userMessage());
+        else
+            mostraErro(bruto, mensagemDoUsuario(bruto));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Falha ao exibir o erro: %s\n(%s)\n", erro.what(), e.what());
     } catch (...) {
@@ -129,9 +133,9 @@ void TF_Erro::mostraInconsistencias() {
     }
 }
 
-void TF_Erro::mostraErro(const QString& textoBruto) {
+void TF_Erro::mostraErro(const QString& textoBruto, const QString& mensagem) {
     sMensagemTecnica = textoBruto;
-    Memo1->setPlainText(mensagemDoUsuario(textoBruto));
+    Memo1->setPlainText(mensagem);
     SpeedButton1->setFocus();
     ui::Mensagem descricao;
     descricao.titulo = windowTitle();

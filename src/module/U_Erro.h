@@ -49,7 +49,7 @@ public:
 
 private:
     void montaJanela();
-    void mostraErro(const QString& textoBruto);
+    void mostraErro(const QString& textoBruto, const QString& mensagem);
     QString mensagemDoUsuario(const QString& textoBruto);
     bool registraInconsistenciaContabil(const QString& textoBruto);
     void mostraInconsistencias();
