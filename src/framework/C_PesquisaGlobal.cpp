@@ -163,7 +163,14 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(db::Database& database, QWidget* parent)
 }
 
 QVariant TF_PesquisaGlobal::Open() {
-    const auto fecha = qScopeGuard([this] { fechaConsulta(); });
+    const QString chave = Query->statementText();
+    modos_.value(chave, RadioButton1)->setChecked(true);
+    const auto fecha = qScopeGuard([this, chave] {
+        modos_.insert(chave, RadioButton3->isChecked()   ? RadioButton3
+                             : RadioButton2->isChecked() ? RadioButton2
+                                                         : RadioButton1);
+        fechaConsulta();
+    });
     FormShow();
     if (!executa()) return {};
     return valorDaColuna(ResultField);
