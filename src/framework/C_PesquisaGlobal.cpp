@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "Janela.h"
 #include "Mensagens.h"
+#include "OrdemTabulacao.h"
 #include "db/Errors.h"
 #include "db/SqlText.h"
 
@@ -25,6 +26,7 @@ namespace korva::ui {
 
 JanelaPesquisa::JanelaPesquisa(db::Database& database, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Pesquisa "));
+    tabulacaoPeloLayout(this);
     resize(640, 420);
 
     auto* layout = new QVBoxLayout(this);
