@@ -347,26 +347,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CasoAcento {
     const char* nome;
+    const char* lista;  // "cidade" or "cliente" of the line window
+    const char* coluna; // the lookup's first column, searched
     const char* digitado;
-    const char* caso; // the letter-case button
     const char* achado;
 };
 
 class AcentoNaPesquisa : public Linha, public ::testing::WithParamInterface<CasoAcento> {};
 
-TEST_P(AcentoNaPesquisa, FindsTheCityByTheLettersTyped) {
+// The lookup searches in upper case (its default): the column's UPPER on the
+// server must meet the typed text's upper case.
+TEST_P(AcentoNaPesquisa, FindsTheNameByTheLettersTyped) {
     const CasoAcento& c = GetParam();
     Caminho caminho;
     QStringList achados;
     abreLinha(
-        {QStringLiteral("cidade")},
+        {QString::fromLatin1(c.lista)},
         [&](int, QDialog& d) {
             auto& p = static_cast<ui::TF_PesquisaGlobal2&>(d);
-            clica(p.findChild<QRadioButton*>(QString::fromLatin1(c.caso)));
+            EXPECT_TRUE(p.RadioMaiuscula->isChecked());
             foca(d, "Word_Search");
             digitaNoFoco(QString::fromUtf8(c.digitado) + u'\n');
             p.Query->fetchAll();
-            const int coluna = p.Query->fieldByName(QStringLiteral("Nome Cidade")).index();
+            const int coluna = p.Query->fieldByName(QString::fromUtf8(c.coluna)).index();
             for (int i = 0; i < p.Query->fetchedCount(); ++i)
                 achados << p.Query->valueAt(i, coluna).toString();
         },
@@ -374,12 +377,12 @@ TEST_P(AcentoNaPesquisa, FindsTheCityByTheLettersTyped) {
     EXPECT_EQ(achados, QStringList{QString::fromUtf8(c.achado)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, AcentoNaPesquisa,
-                         ::testing::Values(CasoAcento{"LowerCaseTypedUpperCaseSearch", "são",
-                                                      "RadioMaiuscula", "São Paulo"},
-                                           CasoAcento{"UpperCaseTypedLowerCaseSearch", "SÃO PA",
-                                                      "RadioMinuscula", "São Paulo"}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AcentoNaPesquisa,
+    ::testing::Values(CasoAcento{"CityInLowerCase", "cidade", "Nome Cidade", "são", "São Paulo"},
+                      CasoAcento{"CustomerInUpperCase", "cliente", "Razão Social", "AÇOUGUE",
+                                 "Açougue Central Ltda"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- Tab in a window created out of reading order ------------------------------------
 
