@@ -95,6 +95,10 @@ struct CasoEnter {
     bool muda;           // and whether they change it
 };
 
+void PrintTo(const CasoEnter& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class EnterNosDialogos : public JanelasTeste, public ::testing::WithParamInterface<CasoEnter> {
 protected:
     void SetUp() override {
@@ -301,6 +305,10 @@ struct CasoPesquisa {
     int linhasAposEnter;       // rows after Enter in its search edit
 };
 
+void PrintTo(const CasoPesquisa& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class PesquisaAposOutra : public Linha, public ::testing::WithParamInterface<CasoPesquisa> {};
 
 TEST_P(PesquisaAposOutra, OpensWithItsOwnLastSearchNeverAnothers) {
@@ -352,6 +360,10 @@ struct CasoAcento {
     const char* digitado;
     const char* achado;
 };
+
+void PrintTo(const CasoAcento& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 class AcentoNaPesquisa : public Linha, public ::testing::WithParamInterface<CasoAcento> {};
 
