@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
+#include "framework/OrdemTabulacao.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@ TF_Erro::TF_Erro(db::Database& database, QWidget* parent)
       Copiarinformaestcnicas1(new QAction(QStringLiteral("Copiar informações técnicas"), this)),
       Fechar1(new QAction(QStringLiteral("Fechar"), this)), database_(database) {
     montaJanela();
+    ui::tabulacaoPeloLayout(this);
 }
 
 void TF_Erro::montaJanela() {
