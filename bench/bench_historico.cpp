@@ -4,7 +4,7 @@
 // same run. Then the plan: the logs must be read by index, never whole.
 //
 // Needs a database with the schema and the demo data, reached as the demo
-// login (the first run, as a login that may write the logs, fills them).
+// login (the first run, as the schema's owner, fills the logs).
 #include "Medicao.h"
 #include "app/Library.h"
 #include "db/Database.h"
@@ -34,10 +34,16 @@ namespace {
 constexpr int kRounds = 15;
 constexpr int kLinhas = 1000000;
 
-// Changes of 20,000 keys over two years, the demo item 2001 among them.
-void preparaLogs(db::Connection& c) {
+// Changes of 20,000 keys over two years, the demo item 2001 among them. Only
+// the owner's rows keep the dates given: the server dates everyone else's.
+bool preparaLogs(db::Connection& c) {
     if (um(c, QStringLiteral("SELECT count(*) FROM morvelan$aud.log_auditoria")).toInt() >= kLinhas)
-        return;
+        return true;
+    if (um(c, QStringLiteral("SELECT korva.escrita_do_dono()")) != QLatin1String("true")) {
+        std::fprintf(stderr, "the logs are filled once by the schema's owner: run this first "
+                             "as the owner (or a superuser)\n");
+        return false;
+    }
     std::printf("filling the logs with %d rows each (once)...\n", kLinhas);
     c.exec(QStringLiteral(
                "INSERT INTO morvelan$aud.log_auditoria (owner, tabela, chave, usuario, data, "
@@ -61,6 +67,7 @@ void preparaLogs(db::Connection& c) {
                .arg(kLinhas));
     c.exec(QStringLiteral("ANALYZE morvelan$aud.log_auditoria"));
     c.exec(QStringLiteral("ANALYZE korva.parametro_log"));
+    return true;
 }
 
 } // namespace
@@ -73,7 +80,7 @@ int main(int argc, char** argv) {
     db.attach(db::Connection::open(conninfo));
     db.connection().exec(QStringLiteral("select korva.pkg_korva_set_empresa(1)"));
     auto pura = db::Connection::open(conninfo);
-    preparaLogs(*pura);
+    if (!preparaLogs(*pura)) return 1;
     Gravador gravador(db.connection());
 
     material::TF_Material lista(db);

@@ -17,6 +17,9 @@
 \endif
 \timing on
 SELECT setseed(0.42);
+-- A load, not users' changes: no auditing rows for it (as the owner or an
+-- administrator only).
+SELECT korva.desliga_auditoria();
 
 DELETE FROM korva_mat.historico_bloqueio_material WHERE codigo_material BETWEEN 1000001 AND 9000000;
 DELETE FROM korva_mat.estoque WHERE codigo_material BETWEEN 1000001 AND 9000000;

@@ -5,7 +5,8 @@
 //
 // CONNINFO is a libpq connection string; without it the PG* variables apply.
 // SUPRIMENTOS_IDIOMA (1-3) and SUPRIMENTOS_EMPRESA choose the language and the
-// company; SUPRIMENTOS_MODULE names the module to load.
+// company, SUPRIMENTOS_ESPERA_BLOQUEIO the seconds a save waits for a record
+// another user holds; SUPRIMENTOS_MODULE names the module to load.
 #include "app/Exports.h"
 
 #include <QApplication>
@@ -89,12 +90,16 @@ bool preparaSessao(PGconn* c, QString* erro) {
         !executa(c, "SELECT korva.pkg_korva_set_empresa($1)", {empresa}, erro))
         return false;
 
-    const std::vector<std::pair<QByteArray, QByteArray>> parametros{
+    std::vector<std::pair<QByteArray, QByteArray>> parametros{
         {"*BDE*LANGUAGE", variavel("SUPRIMENTOS_IDIOMA", "1")},
         {"*BDE*DEFAULT COMPANY", empresa},
         {"*BDE*SERVER NAME", nomeServidor(c)},
         {"*BDE*USER NAME", PQuser(c)},
     };
+    // Without it the module keeps the session's own limit or its default.
+    if (const QByteArray espera = qgetenv("SUPRIMENTOS_ESPERA_BLOQUEIO").trimmed();
+        !espera.isEmpty())
+        parametros.emplace_back("*BDE*LOCK TIMEOUT", espera);
     int posicao = 0;
     for (const auto& [nome, valor] : parametros) {
         if (!executa(c,

@@ -171,6 +171,8 @@ void Library::DBSync(pg_conn* handle) {
         throw;
     }
     dataModule_->setLanguage(idiomaDosParametros(db));
+    // Set before the session is recorded, so a reconnected session waits alike.
+    defineEsperaBloqueio(db.connection(), msEsperaBloqueio(db));
     dataModule_->GuardaSessao();
     db.sessionSetup = [this](db::Connection& c) {
         dataModule_->RefazSessao(c);

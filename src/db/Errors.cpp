@@ -72,7 +72,8 @@ void DbError::raise(Fields f) {
     if (s == u"23502") throw NotNullViolation(std::move(f));
     if (s == u"23514") throw CheckViolation(std::move(f));
     if (s.startsWith(u"22")) throw DataError(std::move(f));
-    if (s == u"55P03" || s == u"40P01" || s == u"40001") throw LockError(std::move(f));
+    if (s == u"55P03") throw LockNotAvailable(std::move(f));
+    if (s == u"40P01" || s == u"40001") throw LockError(std::move(f));
     if (s == u"42P01" || s == u"42883" || s == u"42704" || s == u"42703")
         throw UndefinedObject(std::move(f));
     if (s == u"42501") throw PrivilegeError(std::move(f));

@@ -90,6 +90,18 @@ KORVA_DB_ERROR(RaisedError)         // P0001: a server rule's own message
 KORVA_DB_ERROR(ConnectionError)     // class 08, 57P0x, no result at all, or the link gone bad
 #undef KORVA_DB_ERROR
 
+// 55P03: a row or table another session holds outlasted the session's
+// lock_timeout. The statement was cancelled and nothing was written, so the
+// same save may simply be tried again; the session is fine.
+class LockNotAvailable : public LockError {
+public:
+    using LockError::LockError;
+    static QString userMessage() {
+        return QStringLiteral(
+            "O registro está em uso por outro usuário. Tente novamente em instantes.");
+    }
+};
+
 // The link was lost while COMMIT was on its way: the server may have kept the
 // transaction or not. `xid` names it, so that a new session can ask which.
 class CommitOutcomeUnknown : public ConnectionError {

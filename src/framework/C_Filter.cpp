@@ -1,13 +1,16 @@
 #include "C_Filter.h"
 
 #include "DBGrid.h"
-#include "Guard.h"
 #include "Janela.h"
 #include "Mensagens.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
@@ -33,11 +36,14 @@ DialogoParametros::DialogoParametros(QWidget* parent, bool memoNovaLinha)
 }
 
 bool DialogoParametros::FormKeyPress(QWidget* foco) {
-    if (enterDoControle(foco)) return JanelaComBarra::FormKeyPress(foco);
-    // Through the guard: a refusal or an error of the OK rule must not be
-    // swallowed with the key.
-    guard([this] { confirma(); });
-    return true;
+    // A button the user tabbed to is pressed, as its click would; its action
+    // goes through the button's own guard.
+    auto* botao = qobject_cast<QAbstractButton*>(foco);
+    if (botao && (qobject_cast<QPushButton*>(botao) || qobject_cast<QToolButton*>(botao))) {
+        if (botao->isEnabled()) botao->click();
+        return true;
+    }
+    return JanelaComBarra::FormKeyPress(foco);
 }
 
 void DialogoParametros::FormTeclaEsc() {
@@ -54,6 +60,19 @@ TFilter::TFilter(QWidget* parent) : DialogoParametros(parent, true) {
     B_Cancela = criaBotao(ToolBar1, "B_Cancela", tr("&Cancela"), QString());
     aoClicar(B_OK, [this] { B_OKClick(); });
     aoClicar(B_Cancela, [this] { B_CancelaClick(); });
+}
+
+void TFilter::criaMenuOkCancela() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    OK1 = criaItem(this, PopupMenu1, "OK1", tr("&OK"), QKeySequence(Qt::Key_Return), B_OK);
+    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    OK1->setShortcutContext(Qt::WindowShortcut);
+    Cancela1 = criaItem(this, PopupMenu1, "Cancela1", tr("&Cancela"), QKeySequence(Qt::Key_Escape),
+                        B_Cancela);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, PopupMenu1,
+            [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
 }
 
 void TFilter::B_OKClick() {

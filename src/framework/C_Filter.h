@@ -2,7 +2,9 @@
 
 #include "Janela.h"
 
+class QAction;
 class QFrame;
+class QMenu;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -13,10 +15,10 @@ namespace korva::ui {
 void centraNaTela(QWidget* janela);
 
 // What the small parameter dialogs share: the tool bar, a body for the derived
-// dialog's controls, and the window seeing Enter before its controls: Enter
-// confirms (as the OK button) and Esc cancels (as the Cancel button), except
-// that Enter in a grid moves to its next column and in a memo follows the
-// memo rule of the dialog's kind.
+// dialog's controls, and the window seeing Enter before its controls. Enter
+// never confirms by itself: it presses a focused button, moves a grid to its
+// next column, follows the memo rule of the dialog's kind, and otherwise moves
+// to the next control. Esc cancels (as the Cancel button).
 class DialogoParametros : public JanelaComBarra {
     Q_OBJECT
 public:
@@ -29,8 +31,7 @@ protected:
 
     bool FormKeyPress(QWidget* foco) override;
     void FormTeclaEsc() override;
-    // What the OK and Cancel buttons do.
-    virtual void confirma() = 0;
+    // What the Cancel button does.
     virtual void cancela() = 0;
 };
 
@@ -45,14 +46,20 @@ public:
 
     QToolButton* B_OK;
     QToolButton* B_Cancela;
+    // The dialog's pop-up menu, when it declares one (criaMenuOkCancela).
+    QMenu* PopupMenu1 = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
 
     virtual void B_OKClick();
     virtual void B_CancelaClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void confirma() override { B_OKClick(); }
     void cancela() override { B_CancelaClick(); }
+    // Declares the pop-up menu "&OK" (Enter) and "&Cancela" (Esc), whose items
+    // press the two buttons: Enter then confirms from any control.
+    void criaMenuOkCancela();
 
 private:
     bool posicionada_ = false;

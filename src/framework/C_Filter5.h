@@ -20,7 +20,6 @@ public:
     void SpeedButton1Click();
 
 protected:
-    void confirma() override { SpeedButton2Click(); }
     void cancela() override { SpeedButton1Click(); }
     // Leaves the focused control; throws SilentAbort when its exit rule kept
     // the focus (a refusal).

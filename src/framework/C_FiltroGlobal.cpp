@@ -3,6 +3,7 @@
 #include "C_Filter.h"
 #include "Janela.h"
 #include "Mensagens.h"
+#include "OrdemTabulacao.h"
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -174,6 +175,7 @@ QString valorDigitado(const QString& titulo) {
 TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_FiltroGlobal"));
     setWindowTitle(tr("Filtro"));
+    tabulacaoPeloLayout(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     montaJanela();

@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "Janela.h"
 #include "Mensagens.h"
+#include "OrdemTabulacao.h"
 #include "db/Errors.h"
 #include "db/SqlText.h"
 
@@ -25,6 +26,7 @@ namespace korva::ui {
 
 JanelaPesquisa::JanelaPesquisa(db::Database& database, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Pesquisa "));
+    tabulacaoPeloLayout(this);
     resize(640, 420);
 
     auto* layout = new QVBoxLayout(this);
@@ -163,7 +165,14 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(db::Database& database, QWidget* parent)
 }
 
 QVariant TF_PesquisaGlobal::Open() {
-    const auto fecha = qScopeGuard([this] { fechaConsulta(); });
+    const QString chave = Query->statementText();
+    modos_.value(chave, RadioButton1)->setChecked(true);
+    const auto fecha = qScopeGuard([this, chave] {
+        modos_.insert(chave, RadioButton3->isChecked()   ? RadioButton3
+                             : RadioButton2->isChecked() ? RadioButton2
+                                                         : RadioButton1);
+        fechaConsulta();
+    });
     FormShow();
     if (!executa()) return {};
     return valorDaColuna(ResultField);

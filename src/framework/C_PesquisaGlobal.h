@@ -4,6 +4,7 @@
 #include "db/Query.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QVariant>
 
 class QAction;
@@ -98,6 +99,10 @@ public:
 
 private:
     void atribuiWordSearch();
+
+    // The search mode each lookup (its statement) was left with: a mode chosen
+    // in one lookup does not carry over to another.
+    QHash<QString, QRadioButton*> modos_;
 };
 
 // Title-click sort of any grid over a query: toggles ascending/descending on

@@ -120,6 +120,20 @@ QStringList JanelaPesquisaColuna::instrucaoComMarcadores(const QString& sql) {
             QString::fromLatin1(MarcadorWhere), QString::fromLatin1(MarcadorOrderBy)};
 }
 
+void JanelaPesquisaColuna::restauraPainel(const QString& chave) {
+    chavePainel_ = chave;
+    const Painel painel = paineis_.value(chave, Painel{QString(), RadioMaiuscula});
+    Word_Search->setText(painel.texto);
+    painel.caso->setChecked(true);
+}
+
+void JanelaPesquisaColuna::guardaPainel() noexcept {
+    QRadioButton* caso = RadioIdentico->isChecked()    ? RadioIdentico
+                         : RadioMinuscula->isChecked() ? RadioMinuscula
+                                                       : RadioMaiuscula;
+    paineis_.insert(chavePainel_, Painel{Word_Search->text(), caso});
+}
+
 void JanelaPesquisaColuna::preparaPainel(pgStyle style, int defaultField, int defaultOperator) {
     const bool painel = style == pgWordSearch;
     Panel1->setVisible(painel);
@@ -209,7 +223,11 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
                                   int DefaultOperator, pgStyle Style) {
     Query->close();
     Query->sql() = instrucaoComMarcadores(SQL);
-    const auto fecha = qScopeGuard([this] { fechaConsulta(); });
+    restauraPainel(SQL);
+    const auto fecha = qScopeGuard([this] {
+        guardaPainel();
+        fechaConsulta();
+    });
     Query->open();
     preparaPainel(Style, DefaultField, DefaultOperator);
     FormShow();

@@ -2,6 +2,8 @@
 
 #include "C_PesquisaGlobal.h"
 
+#include <QHash>
+
 class QComboBox;
 
 namespace korva::ui {
@@ -55,6 +57,13 @@ protected:
     void preparaPainel(pgStyle style, int defaultField, int defaultOperator);
     virtual void colunasPreenchidas() {}
 
+    // The dialog is shared by every lookup of the module: each lookup (its
+    // statement, `chave`) opens with the text and the letter case it was left
+    // with, or an empty text in upper case the first time; guardaPainel keeps
+    // them for it when the dialog returns.
+    void restauraPainel(const QString& chave);
+    void guardaPainel() noexcept;
+
     // The line after the WHERE marker.
     virtual QString condicaoPesquisa() const;
     // The column as the case buttons want it, text-typed where the operator
@@ -64,7 +73,14 @@ protected:
     virtual void depoisDaPesquisa() {}
 
 private:
+    struct Painel {
+        QString texto;
+        QRadioButton* caso = nullptr;
+    };
+
     QPushButton* botaoPesquisa_ = nullptr;
+    QHash<QString, Painel> paineis_;
+    QString chavePainel_;
 };
 
 // Second generation: the caller passes the statement and the options to Open.

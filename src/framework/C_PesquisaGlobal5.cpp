@@ -88,7 +88,11 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
     if (!OrderField.trimmed().isEmpty())
         linhas << QStringLiteral("ORDER BY ") + db::quoteIdentifier(OrderField.trimmed());
     Query->sql() = linhas;
-    const auto fecha = qScopeGuard([this] { fechaConsulta(); });
+    restauraPainel(SQL);
+    const auto fecha = qScopeGuard([this] {
+        guardaPainel();
+        fechaConsulta();
+    });
     Query->open();
     preparaPainel(Style, DefaultField, DefaultOperator);
     Tag = Style == pgWordSearch ? 1 : 0;
@@ -201,7 +205,11 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
     if (!condicaoAtivo().isEmpty()) linhas << QStringLiteral("WHERE 1 = 1 ") + condicaoAtivo();
     linhas << QString::fromLatin1(MarcadorOrderBy);
     Query->sql() = linhas;
-    const auto fecha = qScopeGuard([this] { fechaConsulta(); });
+    restauraPainel(p.Sql);
+    const auto fecha = qScopeGuard([this] {
+        guardaPainel();
+        fechaConsulta();
+    });
     Query->open();
     preparaPainel(p.Style, p.DefaultField.toInt(), p.DefaultOperator.toInt());
     Tag = p.Style == pgWordSearch ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include "Janela.h"
 #include "Mensagens.h"
+#include "OrdemTabulacao.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@ EditorMemo::EditorMemo(QWidget* pai, const QString& titulo, const QString& texto
     : QDialog(pai), Memo(new QPlainTextEdit(this)), somenteLeitura_(somenteLeitura) {
     setObjectName(QStringLiteral("EditorMemo"));
     setWindowTitle(titulo);
+    tabulacaoPeloLayout(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setTabChangesFocus(true);
     Memo->setPlainText(texto);

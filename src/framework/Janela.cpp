@@ -3,6 +3,7 @@
 #include "DBGrid.h"
 #include "Guard.h"
 #include "Mensagens.h"
+#include "OrdemTabulacao.h"
 #include "db/Errors.h"
 
 #include <QAbstractButton>
@@ -137,6 +138,7 @@ JanelaComBarra::JanelaComBarra(QWidget* parent, ModoEnter modo)
     Corpo->setObjectName(QStringLiteral("Corpo"));
     layout->addWidget(Corpo, 1);
     qApp->installEventFilter(this); // the window sees keys before its controls
+    tabulacaoPeloLayout(this);
 }
 
 int JanelaComBarra::executa() {

@@ -181,40 +181,40 @@ bool TF_Preview::FormKeyPress(QWidget* foco) {
 }
 
 // The window filters every event of the application (JanelaComBarra); the
-// page edit's are picked out here.
-// The viewer's keys work from the page edit and from the viewer itself, which
-// takes the focus on a click (and would scroll only by Page Up and Down).
+// page edit's and the viewer's are picked out here. The page keys work from
+// either, whichever has the focus (the viewer takes it on a click, and by
+// itself would scroll only by Page Up and Down); the report is generated as
+// soon as one of them takes the focus.
 bool TF_Preview::eventFilter(QObject* alvo, QEvent* e) {
-    if (alvo == NumEdit1) {
-        switch (e->type()) {
-        case QEvent::FocusIn:
-            guard([this] { NumEdit1Enter(); });
-            break;
-        case QEvent::FocusOut:
-            guard([this] { NumEdit1Exit(); });
-            break;
-        default:
-            break;
-        }
-    }
     const bool doVisor =
         alvo == NumEdit1 || alvo == ppViewer1 ||
         (alvo->isWidgetType() && ppViewer1->isAncestorOf(static_cast<QWidget*>(alvo)));
-    // A line edit claims Home and End for its cursor before they are pressed.
-    if (doVisor && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
+    if (!doVisor) return JanelaComBarra::eventFilter(alvo, e);
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        guard([this] { NumEdit1Enter(); });
+        break;
+    case QEvent::FocusOut:
+        if (alvo == NumEdit1) guard([this] { NumEdit1Exit(); });
+        break;
+    case QEvent::ShortcutOverride: {
+        // A line edit claims Home and End for its cursor: they page here.
+        auto* tecla = static_cast<QKeyEvent*>(e);
+        if (tecla->key() == Qt::Key_Home || tecla->key() == Qt::Key_End) {
+            tecla->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
         auto* tecla = static_cast<QKeyEvent*>(e);
         bool tratada = false;
-        if (e->type() == QEvent::ShortcutOverride) {
-            const int k = tecla->key();
-            if (k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp ||
-                k == Qt::Key_PageDown) {
-                tecla->accept();
-                return true;
-            }
-            return JanelaComBarra::eventFilter(alvo, e);
-        }
         guard([&] { tratada = NumEdit1KeyDown(tecla->key(), tecla->modifiers()); });
         if (tratada) return true;
+        break;
+    }
+    default:
+        break;
     }
     return JanelaComBarra::eventFilter(alvo, e);
 }

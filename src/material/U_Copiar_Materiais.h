@@ -47,7 +47,6 @@ public:
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* e) override;
-    void confirma() override { SpeedButton2Click(); }
 
 private:
     db::Database& database_;

@@ -319,10 +319,12 @@ void TF_Material::montaPesquisa() {
     B_Pesquisa->setFocusPolicy(Qt::StrongFocus);
     aoClicar(B_Pesquisa, [this] { B_PesquisaClick(); });
 
+    // Alt+N is "&Novo", Alt+I "&Imprime" and Alt+C "&Copiar" on this window's
+    // tool bar: the search panel's captions take other letters.
     auto* caixaLetras = new QWidget(GroupBox2);
     RadioMaiuscula = criaRadio(caixaLetras, "RadioMaiuscula", QStringLiteral("&Maiúsculas"));
-    RadioMinuscula = criaRadio(caixaLetras, "RadioMinuscula", QStringLiteral("Mi&núsculas"));
-    RadioIdentico = criaRadio(caixaLetras, "RadioIdentico", QStringLiteral("&Idêntico"));
+    RadioMinuscula = criaRadio(caixaLetras, "RadioMinuscula", QStringLiteral("Minúsc&ulas"));
+    RadioIdentico = criaRadio(caixaLetras, "RadioIdentico", QStringLiteral("I&dêntico"));
     RadioMaiuscula->setChecked(true);
     auto* letras = new QHBoxLayout(caixaLetras);
     letras->setContentsMargins(0, 0, 0, 0);
@@ -346,9 +348,9 @@ void TF_Material::montaPesquisa() {
     };
 
     auto* g = new QGridLayout(GroupBox2);
-    g->addWidget(criaRotulo(GroupBox2, QStringLiteral("&Campo"), ComboBox1), 0, 0);
+    g->addWidget(criaRotulo(GroupBox2, QStringLiteral("Campo"), ComboBox1), 0, 0);
     g->addWidget(criaRotulo(GroupBox2, QStringLiteral("&Operador"), ComboBox2), 0, 1);
-    g->addWidget(criaRotulo(GroupBox2, QStringLiteral("Co&nteúdo"), Word_Search), 0, 2);
+    g->addWidget(criaRotulo(GroupBox2, QStringLiteral("Con&teúdo"), Word_Search), 0, 2);
     g->addWidget(ComboBox1, 1, 0);
     g->addWidget(ComboBox2, 1, 1);
     g->addWidget(Word_Search, 1, 2);

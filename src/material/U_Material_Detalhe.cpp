@@ -583,6 +583,10 @@ void TF_Material_Detalhe::montaCompra(db::DataSource* fonte) {
     auto* conversoes = new QGroupBox(QStringLiteral("Conversão de Unidades"), p);
     SL_Conversao_Unidade =
         new SubLista(conversoes, QStringLiteral("SL_Conversao_Unidade"), DS_Conversao_Unidade);
+    // The suppliers' list on the same page keeps the usual letters.
+    SL_Conversao_Unidade->B_Adiciona->setText(QStringLiteral("Ad&iciona"));
+    SL_Conversao_Unidade->B_Modifica->setText(QStringLiteral("M&odifica"));
+    SL_Conversao_Unidade->B_Exclui->setText(QStringLiteral("Excl&ui"));
     SL_Conversao_Unidade->Grid->defineColunas(
         {{.campo = QStringLiteral("UNIDADE_MEDIDA"), .titulo = QStringLiteral("Unidade Compra")},
          {.campo = QStringLiteral("FATOR_CONVERSAO"),
@@ -636,6 +640,9 @@ void TF_Material_Detalhe::montaProdutos() {
     auto* cotas = new QGroupBox(QStringLiteral("Cotas"), p);
     SL_Cota_Produto = new SubLista(cotas, QStringLiteral("SL_Cota_Produto"), DS_Cota_Produto,
                                    AtalhosSubLista::comEnter());
+    // "&Exclui" is the quotas'; the products' list above takes other letters.
+    SL_Cota_Produto->B_Adiciona->setText(QStringLiteral("Ad&iciona"));
+    SL_Produto->B_Exclui->setText(QStringLiteral("Excl&ui"));
     SL_Cota_Produto->Grid->defineColunas(
         {{.campo = QStringLiteral("CODIGO_COTA"), .titulo = QStringLiteral("Cota")},
          {.campo = QStringLiteral("DESCRICAO_COTA"), .titulo = QStringLiteral("Descrição")}});

@@ -48,8 +48,10 @@ namespace {
 // Four sources, each limited to the period: the change log of the item and
 // of its products (by their sequence, shown by code), and the auditing rows
 // of both tables, whose VALORES1 holds "FIELD:old»new" entries split by '#'.
-// The split takes the first ':' and the first '»' after it, so values may
-// hold either.
+// An entry starts at a '#' followed by a field name and ':', so a value may
+// hold '#' (an item named "LIXA #120"); the split takes the first ':' and the
+// first '»' after it, so values may hold either (an old value with '»' is
+// the one thing the format cannot tell apart).
 const char* const SqlHistorico =
     R"(SELECT /*PRG# 1733*/ H.DATA, H.USUARIO, H.TABELA, H.CAMPO, H.VALOR_ANTERIOR, H.VALOR_NOVO
   FROM (SELECT L.DATA, L.USUARIO, 'MATERIAL' TABELA, L.CAMPO,
@@ -77,8 +79,8 @@ const char* const SqlHistorico =
                TRIM(CASE WHEN STRPOS(R.RESTO, '»') > 0
                          THEN SUBSTR(R.RESTO, STRPOS(R.RESTO, '»') + 1) END)
           FROM MORVELAN$AUD.LOG_AUDITORIA A
-         CROSS JOIN LATERAL UNNEST(STRING_TO_ARRAY(TRANSLATE(A.VALORES1, CHR(10) || CHR(13), '  '),
-                                                  '#')) E (ENTRADA)
+         CROSS JOIN LATERAL REGEXP_SPLIT_TO_TABLE(TRANSLATE(A.VALORES1, CHR(10) || CHR(13), '  '),
+                                                  '#(?=[A-Za-z0-9_$]+:|$)') E (ENTRADA)
          CROSS JOIN LATERAL (SELECT SUBSTR(E.ENTRADA, STRPOS(E.ENTRADA, ':') + 1) RESTO) R
          WHERE ((A.OWNER = 'KORVA_MAT' AND A.TABELA = 'MATERIAL')
              OR (A.OWNER = 'KORVA_VEN' AND A.TABELA = 'PRODUTO'))

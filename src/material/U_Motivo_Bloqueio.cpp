@@ -55,6 +55,7 @@ TF_Motivo_Bloqueio::TF_Motivo_Bloqueio(db::Database& database, const QString& ti
             .mensagem = QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
             .icone = Icone::Aviso,
             .titulo = QStringLiteral("Aviso")});
+    criaMenuOkCancela();
 }
 
 void TF_Motivo_Bloqueio::showEvent(QShowEvent* e) {

@@ -162,11 +162,31 @@ QString TDataModule_Library::CarregaParametrosSessao() {
 // and membership is granted by the administrator, so there is no secret to keep.
 void TDataModule_Library::Database1AfterConnect(db::Connection& conexao) {
     conexao.exec(QStringLiteral("SELECT korva.set_nls_parameters()"));
+    defineEsperaBloqueio(conexao, msEsperaBloqueio(*Database1));
 
     bool ok = false;
     double empresa = Database1->param(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
     if (!ok) empresa = 1;
     conexao.exec(QStringLiteral("SELECT korva.pkg_korva_set_empresa($1)"), QVariantList{empresa});
+}
+
+int msEsperaBloqueio(const db::Database& banco) {
+    bool ok = false;
+    const double segundos = banco.param(QStringLiteral("LOCK TIMEOUT")).trimmed().toDouble(&ok);
+    // Beyond a day it is no limit at all for a person waiting at a window.
+    if (!ok || !(segundos > 0) || segundos > 24 * 3600) return 0;
+    return qMax(1, qRound(segundos * 1000));
+}
+
+void defineEsperaBloqueio(db::Connection& conexao, int ms) {
+    if (ms <= 0) {
+        const db::Result atual = conexao.exec(
+            QStringLiteral("SELECT pg_catalog.current_setting('lock_timeout') <> '0'"));
+        if (atual.value(0, 0).toBool()) return;
+        ms = EsperaBloqueioPadraoMs;
+    }
+    conexao.exec(QStringLiteral("SELECT pg_catalog.set_config('lock_timeout', $1, false)"),
+                 QVariantList{QString::number(ms)});
 }
 
 } // namespace korva::module

@@ -66,4 +66,18 @@ private:
     std::unique_ptr<QTranslator> traducaoQt_;
 };
 
+// How long a statement of the session waits for a row or table another
+// session holds before it gives up (SQLSTATE 55P03, shown as the record being
+// in use) instead of freezing the window.
+constexpr int EsperaBloqueioPadraoMs = 5000;
+
+// The session parameter LOCK TIMEOUT (seconds, decimals allowed) in
+// milliseconds; 0 when absent or not a positive number.
+int msEsperaBloqueio(const db::Database& banco);
+
+// Sets the session's lock_timeout to `ms`. Without a value (0) a limit the
+// session already has stays (the host's, the login's or the database's
+// setting), and a session that would wait forever waits EsperaBloqueioPadraoMs.
+void defineEsperaBloqueio(db::Connection& conexao, int ms);
+
 } // namespace korva::module

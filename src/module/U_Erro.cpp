@@ -9,6 +9,7 @@
 #include "framework/Editor.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
+#include "framework/OrdemTabulacao.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@ TF_Erro::TF_Erro(db::Database& database, QWidget* parent)
       Copiarinformaestcnicas1(new QAction(QStringLiteral("Copiar informações técnicas"), this)),
       Fechar1(new QAction(QStringLiteral("Fechar"), this)), database_(database) {
     montaJanela();
+    ui::tabulacaoPeloLayout(this);
 }
 
 void TF_Erro::montaJanela() {
@@ -108,7 +110,13 @@ void TF_Erro::Translate(const std::exception& erro) {
         const QString bruto = textoBrutoDoErro(erro);
         if (bruto.contains(QLatin1String("CTB_ONLINE")) && registraInconsistenciaContabil(bruto))
             return;
-        mostraErro(bruto, mensagemDoCampo(erro));
+        // A lock held elsewhere needs no server to explain it.
+        if (dynamic_cast<const db::LockNotAvailable*>(&erro)) {
+            mostraErro(bruto, db::LockNotAvailable::userMessage());
+        } else {
+            const QString doCampo = mensagemDoCampo(erro);
+            mostraErro(bruto, doCampo.isEmpty() ? mensagemDoUsuario(bruto) : doCampo);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Falha ao exibir o erro: %s\n(%s)\n", erro.what(), e.what());
     } catch (...) {
@@ -134,7 +142,7 @@ void TF_Erro::mostraInconsistencias() {
 
 void TF_Erro::mostraErro(const QString& textoBruto, const QString& mensagem) {
     sMensagemTecnica = textoBruto;
-    Memo1->setPlainText(mensagem.isEmpty() ? mensagemDoUsuario(textoBruto) : mensagem);
+    Memo1->setPlainText(mensagem);
     SpeedButton1->setFocus();
     ui::Mensagem descricao;
     descricao.titulo = windowTitle();

@@ -49,7 +49,7 @@ public:
 
 private:
     void montaJanela();
-    void mostraErro(const QString& textoBruto, const QString& mensagem = {});
+    void mostraErro(const QString& textoBruto, const QString& mensagem);
     QString mensagemDoUsuario(const QString& textoBruto);
     // A required field left empty or a code of no record: named as the
     // window that edits the refused row shows it; empty when it cannot be.

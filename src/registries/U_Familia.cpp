@@ -208,6 +208,9 @@ void TF_Familia::Q_FamiliaAfterInsert(db::Query& q) {
     campo(q, "UTILIZA_PRODUTO").setValue(0);
     campo(q, "OBRIGATORIO_CONTROLE_COTA").setValue(0);
     Estado.EnviaWebHooks = QStringLiteral("S");
+    // Every new row is announced as new, also one begun by the record
+    // window's own "Novo" after changing another.
+    Estado.Tipo_Operacao = QStringLiteral("I");
 }
 
 void TF_Familia::Q_FamiliaBeforePost(db::Query& q) {

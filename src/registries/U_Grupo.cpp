@@ -286,6 +286,9 @@ void TF_Grupo::Q_GrupoAfterInsert(db::Query& q) {
     campo(q, "EXPORTAR_MODULO_PDV").setValue(0);
     campo(q, "UTILIZA_CUSTO_VENDA_PRODUTO").setValue(0);
     Estado.EnviaWebHooks = QStringLiteral("S");
+    // Every new row is announced as new, also one begun by the record
+    // window's own "Novo" after changing another.
+    Estado.Tipo_Operacao = QStringLiteral("I");
 }
 
 void TF_Grupo::Q_GrupoBeforePost(db::Query& q) {

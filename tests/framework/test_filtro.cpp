@@ -566,10 +566,12 @@ TEST_F(Filtro, EnterInTheParameterDialogs) {
     EXPECT_EQ(c2.grade->currentIndex().column(), 0); // from the last column to the first
     EXPECT_EQ(QApplication::focusWidget(), c2.grade);
     EXPECT_TRUE(f2.isVisible());
-    // Anywhere else Enter is the OK button (which, in the base, just closes).
+    // Anywhere else Enter moves on: only the dialog's buttons end it.
     c2.edit->setFocus();
     tecla(Qt::Key_Return);
-    EXPECT_FALSE(f2.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), c2.memo);
+    EXPECT_TRUE(f2.isVisible());
+    f2.hide();
 
     ui::TFilter5 f5;
     Controles c5 = monta(f5);

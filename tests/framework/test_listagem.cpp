@@ -16,6 +16,8 @@
 #include "framework/VisorRelatorio.h"
 #include "support/TestDatabase.h"
 
+#include "support/Pessoa.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -776,6 +778,56 @@ struct Previa {
     bool noTopo() const { return vertical()->value() == vertical()->minimum(); }
     bool noFim() const { return vertical()->value() == vertical()->maximum(); }
 };
+
+// Both previews answer the page keys from where the focus is when they open,
+// as a person presses them: Ctrl+End the last page, Ctrl+Home the first,
+// End and Home the page's bottom and top.
+TEST_F(Listagem, PageKeysWorkFromTheFocusThePreviewsOpenWith) {
+    lista->tabela->defineColunas(
+        {{QStringLiteral("codigo"), {}, 100}, {QStringLiteral("descricao"), {}, 200}});
+    TF_Listagem5 l;
+    l.CriaRelatorio(lista->tabela);
+    linhas(2 * l.linhasPorPagina() + 1);
+    int ultima = -1, primeira = -1;
+    bool fim = false, topo = false;
+    {
+        TF_Preview janela;
+        test::Pessoa pessoa;
+        pessoa.naJanela(QStringLiteral("F_Preview"), [&](QDialog& d) {
+            const Previa p{&janela};
+            test::Pessoa::tecla(&d, QKeyCombination(Qt::CTRL | Qt::Key_End));
+            ultima = p.pagina();
+            test::Pessoa::tecla(&d, QKeyCombination(Qt::Key_Home));
+            topo = p.noTopo();
+            test::Pessoa::tecla(&d, QKeyCombination(Qt::Key_End));
+            fim = p.noFim();
+            test::Pessoa::tecla(&d, QKeyCombination(Qt::CTRL | Qt::Key_Home));
+            primeira = p.pagina();
+        });
+        janela.Execute(l);
+    }
+    EXPECT_EQ(ultima, 3);
+    EXPECT_EQ(primeira, 1);
+    EXPECT_TRUE(fim);
+    EXPECT_TRUE(topo);
+
+    // The listing's own preview.
+    int ultimaListagem = -1, primeiraListagem = -1;
+    {
+        test::Pessoa pessoa;
+        pessoa.naJanela(QStringLiteral("QPrintPreviewDialog"), [&](QDialog& d) {
+            auto* visor = d.findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(visor, nullptr);
+            test::Pessoa::tecla(&d, QKeyCombination(Qt::CTRL | Qt::Key_End));
+            ultimaListagem = visor->currentPage();
+            test::Pessoa::tecla(&d, QKeyCombination(Qt::CTRL | Qt::Key_Home));
+            primeiraListagem = visor->currentPage();
+        });
+        lista->B_Print->click();
+    }
+    EXPECT_GT(ultimaListagem, 1);
+    EXPECT_EQ(primeiraListagem, 1);
+}
 
 TEST_F(Listagem, PreviewWindowDrivenByItsKeysOnAThreePageReport) {
     TF_Listagem5 l;

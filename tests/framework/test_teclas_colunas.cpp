@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -38,10 +39,10 @@ void ativa(QWidget& janela) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
 }
 
-// ---- parameter dialogs: Enter confirms, Esc cancels -----------------------------
+// ---- parameter dialogs: Enter moves on, Esc cancels ------------------------------
 
-// A parameter dialog of either kind with an edit, a memo and a grid, counting
-// what its buttons did.
+// A parameter dialog of either kind with an edit, a memo, a grid and a button
+// of its own, in that order.
 template <class Base> class Dialogo : public Base {
 public:
     explicit Dialogo(db::DataSource* fonte) {
@@ -49,18 +50,27 @@ public:
         memo = new QPlainTextEdit(this->Corpo);
         grade = new DBGrid(this->Corpo);
         grade->setDataSource(fonte);
+        botao = new QPushButton(QStringLiteral("Marcar"), this->Corpo);
+        QObject::connect(botao, &QPushButton::clicked, this, [this] { ++cliques; });
         this->CorpoLayout->addWidget(edit);
         this->CorpoLayout->addWidget(memo);
         this->CorpoLayout->addWidget(grade);
+        this->CorpoLayout->addWidget(botao);
     }
     QLineEdit* edit;
     QPlainTextEdit* memo;
     DBGrid* grade;
+    QPushButton* botao;
+    int cliques = 0;
 };
 
+// Counts what its buttons did; with `menu` it declares the "&OK" (Enter) and
+// "&Cancela" (Esc) pop-up menu.
 class Confirmacao : public Dialogo<TFilter> {
 public:
-    using Dialogo::Dialogo;
+    Confirmacao(db::DataSource* fonte, bool menu) : Dialogo(fonte) {
+        if (menu) criaMenuOkCancela();
+    }
     int oks = 0;
     int cancelas = 0;
     void B_OKClick() override {
@@ -73,17 +83,20 @@ public:
     }
 };
 
-enum class Foco { Edit, Memo, Grade };
+enum class Tipo { Filter, FilterComMenu, Filter5 };
+enum class Foco { Edit, Memo, Grade, Botao };
 enum class Fim { Aceito, Recusado, Aberto };
 
 struct CasoTecla {
     const char* nome;
-    bool quinta; // TFilter5
+    Tipo tipo;
     Foco foco;
     Qt::Key tecla;
     Fim fim;
+    Foco focoDepois;        // where the focus is while the dialog stays open
     bool novaLinha = false; // the memo took a new line
     bool proximaColuna = false;
+    bool clicou = false; // the dialog's own button was pressed
 };
 
 class Grade : public ::testing::Test {
@@ -102,26 +115,40 @@ protected:
 
 class Teclas : public Grade, public ::testing::WithParamInterface<CasoTecla> {};
 
-TEST_P(Teclas, EnterConfirmsAndEscCancelsOutsideGridsAndMemos) {
+template <class D> QWidget* controle(D* d, Foco foco) {
+    switch (foco) {
+    case Foco::Edit:
+        return d->edit;
+    case Foco::Memo:
+        return d->memo;
+    case Foco::Grade:
+        return d->grade;
+    case Foco::Botao:
+        return d->botao;
+    }
+    return nullptr;
+}
+
+TEST_P(Teclas, EnterMovesOnOrPressesAndOnlyTheOkMenuConfirms) {
     const CasoTecla& c = GetParam();
     std::unique_ptr<QDialog> janela;
-    QLineEdit* edit;
+    Confirmacao* confirmacao = nullptr;
+    QWidget *alvo, *depois;
     QPlainTextEdit* memo;
     DBGrid* grade;
-    if (c.quinta) {
+    int* cliques;
+    if (c.tipo == Tipo::Filter5) {
         auto* d = new Dialogo<TFilter5>(fonte.get());
-        edit = d->edit, memo = d->memo, grade = d->grade;
+        alvo = controle(d, c.foco), depois = controle(d, c.focoDepois);
+        memo = d->memo, grade = d->grade, cliques = &d->cliques;
         janela.reset(d);
     } else {
-        auto* d = new Confirmacao(fonte.get());
-        edit = d->edit, memo = d->memo, grade = d->grade;
-        janela.reset(d);
+        confirmacao = new Confirmacao(fonte.get(), c.tipo == Tipo::FilterComMenu);
+        alvo = controle(confirmacao, c.foco), depois = controle(confirmacao, c.focoDepois);
+        memo = confirmacao->memo, grade = confirmacao->grade, cliques = &confirmacao->cliques;
+        janela.reset(confirmacao);
     }
     ativa(*janela);
-    QWidget* alvo = c.foco == Foco::Edit   ? static_cast<QWidget*>(edit)
-                    : c.foco == Foco::Memo ? static_cast<QWidget*>(memo)
-                                           : grade;
-    alvo->setFocus();
     grade->setCurrentIndex(grade->model()->index(0, 0));
     alvo->setFocus();
     QApplication::processEvents();
@@ -140,32 +167,52 @@ TEST_P(Teclas, EnterConfirmsAndEscCancelsOutsideGridsAndMemos) {
         break;
     case Fim::Aberto:
         EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), depois);
         break;
     }
-    if (auto* d = dynamic_cast<Confirmacao*>(janela.get())) {
-        EXPECT_EQ(d->oks, c.fim == Fim::Aceito ? 1 : 0);
-        EXPECT_EQ(d->cancelas, c.fim == Fim::Recusado ? 1 : 0);
+    if (confirmacao) {
+        EXPECT_EQ(confirmacao->oks, c.fim == Fim::Aceito ? 1 : 0);
+        EXPECT_EQ(confirmacao->cancelas, c.fim == Fim::Recusado ? 1 : 0);
     }
     EXPECT_EQ(memo->toPlainText().contains(u'\n'), c.novaLinha);
     EXPECT_EQ(grade->currentIndex().column(), c.proximaColuna ? 1 : 0);
+    EXPECT_EQ(*cliques, c.clicou ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogos, Teclas,
-    ::testing::Values(
-        CasoTecla{"FilterEnterInEdit", false, Foco::Edit, Qt::Key_Return, Fim::Aceito},
-        CasoTecla{"FilterKeypadEnter", false, Foco::Edit, Qt::Key_Enter, Fim::Aceito},
-        CasoTecla{"FilterEsc", false, Foco::Edit, Qt::Key_Escape, Fim::Recusado},
-        CasoTecla{"FilterEscInMemo", false, Foco::Memo, Qt::Key_Escape, Fim::Recusado},
-        CasoTecla{"FilterEnterInMemoIsANewLine", false, Foco::Memo, Qt::Key_Return, Fim::Aberto,
-                  true},
-        CasoTecla{"FilterEnterInGridMovesOn", false, Foco::Grade, Qt::Key_Return, Fim::Aberto,
-                  false, true},
-        CasoTecla{"Filter5EnterInEdit", true, Foco::Edit, Qt::Key_Return, Fim::Aceito},
-        CasoTecla{"Filter5Esc", true, Foco::Edit, Qt::Key_Escape, Fim::Recusado},
-        CasoTecla{"Filter5EnterInMemoMovesOn", true, Foco::Memo, Qt::Key_Return, Fim::Aberto},
-        CasoTecla{"Filter5EnterInGridMovesOn", true, Foco::Grade, Qt::Key_Return, Fim::Aberto,
-                  false, true}),
+    ::testing::Values(CasoTecla{"FilterEnterInEditMovesOn", Tipo::Filter, Foco::Edit,
+                                Qt::Key_Return, Fim::Aberto, Foco::Memo},
+                      CasoTecla{"FilterKeypadEnterMovesOn", Tipo::Filter, Foco::Edit, Qt::Key_Enter,
+                                Fim::Aberto, Foco::Memo},
+                      CasoTecla{"FilterEsc", Tipo::Filter, Foco::Edit, Qt::Key_Escape,
+                                Fim::Recusado, Foco::Edit},
+                      CasoTecla{"FilterEscInMemo", Tipo::Filter, Foco::Memo, Qt::Key_Escape,
+                                Fim::Recusado, Foco::Memo},
+                      CasoTecla{"FilterEnterInMemoIsANewLine", Tipo::Filter, Foco::Memo,
+                                Qt::Key_Return, Fim::Aberto, Foco::Memo, true},
+                      CasoTecla{"FilterEnterInGridMovesToTheNextColumn", Tipo::Filter, Foco::Grade,
+                                Qt::Key_Return, Fim::Aberto, Foco::Grade, false, true},
+                      CasoTecla{"FilterEnterOnAButtonPressesIt", Tipo::Filter, Foco::Botao,
+                                Qt::Key_Return, Fim::Aberto, Foco::Botao, false, false, true},
+                      CasoTecla{"OkMenuEnterInEditConfirms", Tipo::FilterComMenu, Foco::Edit,
+                                Qt::Key_Return, Fim::Aceito, Foco::Edit},
+                      CasoTecla{"OkMenuKeypadEnterInGridConfirms", Tipo::FilterComMenu, Foco::Grade,
+                                Qt::Key_Enter, Fim::Aceito, Foco::Grade},
+                      CasoTecla{"OkMenuEnterOnAButtonConfirms", Tipo::FilterComMenu, Foco::Botao,
+                                Qt::Key_Return, Fim::Aceito, Foco::Botao},
+                      CasoTecla{"OkMenuEsc", Tipo::FilterComMenu, Foco::Edit, Qt::Key_Escape,
+                                Fim::Recusado, Foco::Edit},
+                      CasoTecla{"Filter5EnterInEditMovesOn", Tipo::Filter5, Foco::Edit,
+                                Qt::Key_Return, Fim::Aberto, Foco::Memo},
+                      CasoTecla{"Filter5Esc", Tipo::Filter5, Foco::Edit, Qt::Key_Escape,
+                                Fim::Recusado, Foco::Edit},
+                      CasoTecla{"Filter5EnterInMemoMovesOn", Tipo::Filter5, Foco::Memo,
+                                Qt::Key_Return, Fim::Aberto, Foco::Grade},
+                      CasoTecla{"Filter5EnterInGridMovesToTheNextColumn", Tipo::Filter5,
+                                Foco::Grade, Qt::Key_Return, Fim::Aberto, Foco::Grade, false, true},
+                      CasoTecla{"Filter5EnterOnAButtonPressesIt", Tipo::Filter5, Foco::Botao,
+                                Qt::Key_Return, Fim::Aberto, Foco::Botao, false, false, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- modal windows and menu items -------------------------------------------------

@@ -11,7 +11,7 @@
 namespace korva::test {
 
 void MaterialTeste::SetUp() {
-    db = sessionDatabase();
+    db = sessionDatabase(login());
     db->connection().exec(QStringLiteral("select korva.pkg_korva_set_empresa(1)"));
     erro = std::make_unique<module::TF_Erro>(*db);
     ui::instalaTratadorErro([this](const std::exception& e) { erro->Translate(e); });

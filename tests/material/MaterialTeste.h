@@ -11,8 +11,8 @@
 
 namespace korva::test {
 
-// The main window over the demo registry, as the session user DEMO of
-// company 1 sees it.
+// The main window over the demo registry, as the session user DEMO (or the
+// fixture's login) of company 1 sees it.
 class MaterialTeste : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -21,6 +21,8 @@ protected:
 
     // Creates and shows the main window (after the configuration is set).
     void abreLista();
+    // The login the windows run as; empty: the application login (DEMO).
+    virtual QString login() const { return {}; }
 
     material::TF_Material& lista() { return *lista_; }
     material::TF_Material_Detalhe& detalhe() { return *lista_->F_Material_Detalhe; }

@@ -11,6 +11,8 @@
 #include "framework/Mensagens.h"
 #include "integration/WebhooksApiConn.h"
 #include "material/U_Copiar_Materiais.h"
+#include "support/Pessoa.h"
+#include "support/ProxyPostgres.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -201,6 +203,51 @@ std::unique_ptr<ServidorTeste> Copia::servidor;
 // of the source (and of the product taken) under the new code, with keys of
 // their own; the product with the new code as code and barcode; one insert
 // announced, except for a service.
+// The copy's COMMIT whose answer the link lost: the user reconnects, the
+// server's record says the copy was kept, and nothing is copied twice; a
+// COMMIT that never reached the server is copied once on the new session.
+TEST_F(Copia, ALostCommitIsLookedUpAndNeverCopiedTwice) {
+    const struct {
+        const char* nome;
+        test::ProxyPostgres::Corte corte;
+        bool mantida;
+    } casos[] = {{"answer lost", test::ProxyPostgres::Corte::DepoisDoCommit, true},
+                 {"never arrived", test::ProxyPostgres::Corte::AntesDoCommit, false}};
+    // The announcement's log has a connection of its own, whose COMMIT the
+    // relay would cut first: the integration is off here.
+    adminExec(QStringLiteral(
+        "UPDATE korva_mat.integracao_api SET url = NULL WHERE nome = 'MorvelanWebhooks'"));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        test::ProxyPostgres proxy;
+        db::Database sessao;
+        sessao.attach(db::Connection::open(proxy.conninfo(test::usuarioComum())));
+        sessao.connection().exec(QStringLiteral("select korva.pkg_korva_set_empresa(1)"));
+        TF_Copiar_Materiais janela(sessao, QStringLiteral("Material"));
+        janela.show();
+        QApplication::processEvents();
+        const int antes = le(QStringLiteral("select count(*) from korva_mat.material "
+                                            "where nome = 'PARAFUSO SEXTAVADO M8 X 30 ZINCADO'"))
+                              .toInt();
+        test::Pessoa pessoa;
+        pessoa.padrao = QMB::Ok;
+        pessoa.responde(QStringLiteral("A conexão com o servidor foi perdida"), QMB::Retry);
+        test::Pessoa::digita(&janela, QStringLiteral("edt_CodigoOrigem"), QStringLiteral("1001"));
+        test::Pessoa::tecla(&janela, QKeyCombination(Qt::Key_Tab));
+        proxy.cortaProximoCommit(caso.corte);
+        test::Pessoa::clica(&janela, QStringLiteral("SpeedButton2"));
+        EXPECT_TRUE(proxy.cortou());
+        EXPECT_TRUE(pessoa.viu(QStringLiteral("A conexão com o servidor foi perdida")))
+            << pessoa.vistas.join(u'|').toStdString();
+        EXPECT_EQ(pessoa.viu(QStringLiteral("já havia sido concluída")), caso.mantida)
+            << pessoa.vistas.join(u'|').toStdString();
+        EXPECT_EQ(le(QStringLiteral("select count(*) from korva_mat.material "
+                                    "where nome = 'PARAFUSO SEXTAVADO M8 X 30 ZINCADO'"))
+                      .toInt(),
+                  antes + 1);
+    }
+}
+
 TEST_F(Copia, EachModeCopiesTheItemItsListsAndTheProductTaken) {
     struct Caso {
         const char* modo;

@@ -159,14 +159,16 @@ TEST_F(Lista, SearchByFieldOperatorAndLetterCase) {
 // Dates compared as the list shows them (dd/mm/yyyy, whatever the time) and a
 // backslash typed as an ordinary character.
 TEST_F(Lista, SearchesMatchWhatTheUserReads) {
-    adminExec(QStringLiteral("DO $$ BEGIN PERFORM korva.pkg_rpl_enable_replication_mode();"
+    // The change dates are the server's: only a load that skips the triggers
+    // writes them.
+    adminExec(QStringLiteral("DO $$ BEGIN"
+                             " PERFORM set_config('session_replication_role', 'replica', true);"
                              " UPDATE korva_mat.material SET data_alteracao = TIMESTAMP "
                              "'2001-03-15 10:22:11' WHERE codigo_material = 1001;"
                              " UPDATE korva_mat.material SET data_alteracao = TIMESTAMP "
                              "'2002-03-15 00:00:00' WHERE codigo_material = 1002;"
                              " UPDATE korva_mat.material SET nome = 'PORCA SEXTAVADA M8\\ZINCADA' "
-                             "WHERE codigo_material = 1003;"
-                             " PERFORM korva.pkg_rpl_disable_replication_mode(); END $$"));
+                             "WHERE codigo_material = 1003; END $$"));
     struct Volta {
         ~Volta() {
             adminExec(

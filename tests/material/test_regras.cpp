@@ -3,6 +3,7 @@
 #include "MaterialTeste.h"
 
 #include "db/Errors.h"
+#include "db/Leituras.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagens.h"
 #include "framework/MensagensVariantes.h"
@@ -55,10 +56,17 @@ public:
         ASSERT_TRUE(q().locate({QStringLiteral("CODIGO_MATERIAL")}, {codigo}));
         q().edit();
     }
-    // The record window's save: post, write, commit; a refusal throws.
+    // The record window's save: post, write, commit; a refusal throws. A new
+    // item is saved as the window saves it on entering "Compra" (where its
+    // default purchase unit is then added), which leaves it in edit.
     void grava() {
         detalhe().MainTable = &q();
-        detalhe().Grava();
+        const bool novo = q().state() == db::DataSetState::Insert;
+        if (novo)
+            detalhe().gravaSemUnidadePadrao();
+        else
+            detalhe().Grava();
+        if (novo && db::editando(q())) q().cancel();
     }
     int codigo() { return f("CODIGO_MATERIAL").asInteger(); }
     int gravados(int material) {
@@ -295,6 +303,11 @@ TEST_F(Regras, TheDefaultWarehouseGetsExactlyOneStockRow) {
     const int novo = codigo();
     EXPECT_EQ(estoques(novo), 1);
     EXPECT_FALSE(lista().existeAlmoxarifadoEstoque);
+    // Its default purchase unit, as "Compra" adds it, so later saves pass.
+    adminExec(QStringLiteral("insert into korva_mat.conversao_unidade (codigo_material, "
+                             "unidade_medida_conversao, fator_conversao, unidade_default) "
+                             "values (%1, 'UN', 1, 1)")
+                  .arg(novo));
     q().edit();
     f("OBSERVACAO").setValue(QStringLiteral("de novo"));
     ASSERT_NO_THROW(grava());

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
+#include "module/U_Datamodule_Library.h"
 #include "module/U_Erro.h"
 #include "module/U_ProcessarContabilizacaoInconsistencia.h"
 #include "support/TestDatabase.h"
@@ -118,6 +119,38 @@ TEST_F(Erro, RawTextWhenTheMessageCannotBeRead) {
     janela->Translate(erro);
     EXPECT_EQ(janela->Memo1->toPlainText(), erro.rawText());
     ASSERT_EQ(exibidas().size(), 1);
+}
+
+// A row another session holds: the save gives up at the session's limit and
+// the user reads that the record is in use, a message the client knows
+// without asking the server; the session is neither lost nor left in the
+// transaction, and the same save goes through once the row is free.
+TEST_F(Erro, RowHeldElsewhereReadsAsInUseAndTheSameSaveWorksLater) {
+    defineEsperaBloqueio(db->connection(), 200);
+    auto outra = test::connect();
+    outra->begin();
+    outra->exec(QStringLiteral("SELECT 1 FROM korva_mat.marca WHERE codigo_marca = 1 FOR UPDATE"));
+    auto grava = [this] {
+        db::Transaction transacao(*db);
+        db->connection().exec(QStringLiteral(
+            "UPDATE korva_mat.marca SET descricao = descricao WHERE codigo_marca = 1"));
+        transacao.commit();
+    };
+
+    EXPECT_FALSE(ui::guard(grava));
+    ASSERT_EQ(exibidas().size(), 1);
+    EXPECT_EQ(
+        exibidas()[0].texto,
+        QStringLiteral("O registro está em uso por outro usuário. Tente novamente em instantes."));
+    EXPECT_TRUE(janela->sMensagemTecnica.startsWith(QStringLiteral("ERROR:  55P03: ")))
+        << qPrintable(janela->sMensagemTecnica);
+    EXPECT_FALSE(db->connectionLost());
+    EXPECT_FALSE(db->inTransaction());
+
+    outra->rollback();
+    ui::limpaMensagensExibidas();
+    EXPECT_TRUE(ui::guard(grava));
+    EXPECT_TRUE(exibidas().isEmpty());
 }
 
 TEST_F(Erro, RefusalsAndTypedValuesOfAPlainLoginReachTheUserInPortuguese) {

@@ -149,6 +149,51 @@ TEST_F(Sessao, DBSyncGivesTheSessionTheProcessZoneUnlessTheHostSetOne) {
         QStringLiteral("ALTER DATABASE \"%1\" RESET TimeZone").arg(test::databaseName()));
 }
 
+// A save never waits forever for a row another session holds: DBSync gives
+// the session the LOCK TIMEOUT parameter (seconds), else keeps a limit the
+// host's session already has, else five seconds; a reconnected session waits
+// alike.
+TEST_F(Sessao, DBSyncLimitsTheWaitForRowsHeldElsewhere) {
+    const struct {
+        const char* nome;
+        const char* parametro;        // nullptr: no row
+        const char* definidoPeloHost; // nullptr: the host set nothing
+        QString esperado;
+    } casos[] = {
+        {"padrão", nullptr, nullptr, QStringLiteral("5s")},
+        {"parâmetro", "2", nullptr, QStringLiteral("2s")},
+        {"parâmetro com fração", "0.5", nullptr, QStringLiteral("500ms")},
+        {"parâmetro que não é número", "x", nullptr, QStringLiteral("5s")},
+        {"zero não é esperar para sempre", "0", nullptr, QStringLiteral("5s")},
+        {"limite da sessão do host", nullptr, "7s", QStringLiteral("7s")},
+        {"parâmetro acima do limite do host", "2", "7s", QStringLiteral("2s")},
+    };
+    auto limite = [] {
+        return biblioteca()
+            .database()
+            .connection()
+            .exec(QStringLiteral("SHOW lock_timeout"))
+            .value(0, 0)
+            .toString();
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ConexaoHost host(test::conninfo());
+        if (c.definidoPeloHost)
+            host.exec("SELECT set_config('lock_timeout', $1, false)", {c.definidoPeloHost});
+        if (c.parametro) host.gravaParametro("*BDE*LOCK TIMEOUT", c.parametro, 1);
+        ASSERT_EQ(fronteira::DBSync(host.c), 0) << fronteira::UltimoErro();
+        EXPECT_EQ(limite(), c.esperado);
+        fronteira::LibExit();
+    }
+
+    ConexaoHost host(test::conninfo());
+    host.gravaParametro("*BDE*LOCK TIMEOUT", "2", 1);
+    ASSERT_EQ(fronteira::DBSync(host.c), 0) << fronteira::UltimoErro();
+    biblioteca().database().reconnect();
+    EXPECT_EQ(limite(), QStringLiteral("2s"));
+}
+
 TEST_F(Sessao, DBSyncRefusesUnusableConnectionsWithAnError) {
     ConexaoHost porta(QStringLiteral("host=/nao/existe port=1 connect_timeout=1"));
     PGconn* iniciada = PQconnectStart("host=/nao/existe port=1");

@@ -27,6 +27,8 @@
 #include "support/JanelasMarca.h"
 #include "support/TestDatabase.h"
 
+#include "support/Pessoa.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -456,6 +458,33 @@ TEST_F(CadastrosSimples, PreservationTypeIsUpperCaseUpTo25AndReadAtEachShow) {
     EXPECT_TRUE(lista->Q_Tipo_Conservacao->locate({QStringLiteral("ID_TIPO_CONSERVACAO")}, {90}));
     test::adminExec(
         QStringLiteral("DELETE FROM korva_ven.tipo_conservacao WHERE id_tipo_conservacao >= 1000"));
+}
+
+// A row another user changed meanwhile: the delete finds nothing to delete,
+// says so, and the row stays in the list and on the server.
+TEST_F(CadastrosSimples, ADeleteThatFindsNothingIsRefused) {
+    test::adminExec(
+        QStringLiteral("INSERT INTO korva_ven.tipo_conservacao VALUES (91, 'CONGELADO')"));
+    auto lista = abre<TF_Tipo_Conservacao>();
+    db::Query& q = *lista->Q_Tipo_Conservacao;
+    q.fetchAll();
+    const int coluna = q.fieldByName(QStringLiteral("ID_TIPO_CONSERVACAO")).index();
+    int linha = -1;
+    for (int i = 0; i < q.fetchedCount() && linha < 0; ++i)
+        if (q.valueAt(i, coluna).toInt() == 91) linha = i;
+    ASSERT_GE(linha, 0);
+    test::Pessoa::clicaLinha(lista->F_Tipo_Conservacao, linha);
+    test::adminExec(
+        QStringLiteral("UPDATE korva_ven.tipo_conservacao SET descricao = 'SUPERCONGELADO' "
+                       "WHERE id_tipo_conservacao = 91"));
+    test::Pessoa pessoa;
+    pessoa.responde(QStringLiteral("Deseja excluir"), QMB::Yes);
+    test::Pessoa::clica(lista.get(), QStringLiteral("B_Exclui"));
+    EXPECT_TRUE(pessoa.viu(QStringLiteral("O registro não foi encontrado para exclusão")))
+        << pessoa.vistas.join(u'|').toStdString();
+    EXPECT_TRUE(q.locate({QStringLiteral("ID_TIPO_CONSERVACAO")}, {91}));
+    EXPECT_EQ(le("SELECT descricao FROM korva_ven.tipo_conservacao WHERE id_tipo_conservacao = 91"),
+              QStringLiteral("SUPERCONGELADO"));
 }
 
 // ---- codes in use ----------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "registries/U_Familia.h"
 #include "registries/U_Familia_Detalhe.h"
 #include "support/JanelasMarca.h"
+#include "support/Pessoa.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -161,6 +162,30 @@ TEST_F(Familia, NewFamilyTakesTheSequenceAndTheDefaultsAndIsAnnouncedOnce) {
     const QList<QJsonObject> r = servidor().requisicoes();
     ASSERT_EQ(r.size(), 1);
     EXPECT_TRUE(r[0].value(QStringLiteral("body")).toString().contains(u"\"operacao\":\"insert\""));
+}
+
+// A family begun with the record window's own "Novo", after changing another,
+// is announced as new; the one changed before it, as changed.
+TEST_F(Familia, ARowBegunWithNovoIsAnnouncedAsNew) {
+    test::Pessoa pessoa;
+    pessoa.naJanela(QStringLiteral("F_Familia_Detalhe"), [](QDialog& janela) {
+        test::Pessoa::digita(&janela, QStringLiteral("DBEdit2"), QStringLiteral("CARNES"));
+        test::Pessoa::clica(&janela, QStringLiteral("B_Novo"));
+        test::Pessoa::digita(&janela, QStringLiteral("DBEdit2"), QStringLiteral("FERRAGENS"));
+        test::Pessoa::clica(&janela, QStringLiteral("B_Grava"));
+    });
+    q().fetchAll();
+    const int coluna = q().fieldByName(QStringLiteral("CODIGO_FAMILIA")).index();
+    int linha = -1;
+    for (int i = 0; i < q().fetchedCount() && linha < 0; ++i)
+        if (q().valueAt(i, coluna).toInt() == 3) linha = i;
+    ASSERT_GE(linha, 0);
+    test::Pessoa::clicaLinha(lista().DBGrid1, linha);
+    test::Pessoa::clica(&lista(), QStringLiteral("B_Altera"));
+    const QList<QJsonObject> r = servidor().requisicoes();
+    ASSERT_EQ(r.size(), 2) << pessoa.vistas.join(u'|').toStdString();
+    EXPECT_TRUE(r[0].value(QStringLiteral("body")).toString().contains(u"\"operacao\":\"update\""));
+    EXPECT_TRUE(r[1].value(QStringLiteral("body")).toString().contains(u"\"operacao\":\"insert\""));
 }
 
 struct CasoWebhook {

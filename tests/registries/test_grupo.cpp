@@ -208,13 +208,16 @@ TEST_F(Grupo, CodeChangeCarriesTheUsersSuppliersAndItemsAlong) {
     const int itens = conta(QStringLiteral(
         "select count(*) from korva_mat.material where codigo_familia = 2 and codigo_grupo = 1"));
     ASSERT_GT(itens, 0);
+    const int usuarios = conta(QStringLiteral("select count(*) from korva_mat.grupo_usuario "
+                                              "where codigo_familia = 2 and codigo_grupo = 1"));
     alteraGrupo(2, 1, [&] {
         digita(detalhe().DBEdit2, QStringLiteral("7"));
         detalhe().B_Grava->click();
     });
     const QString onde = QStringLiteral(" where codigo_familia = 2 and codigo_grupo = 7");
     EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.material") + onde), itens);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_usuario") + onde), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_usuario") + onde),
+              usuarios);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from korva_mat.grupo_fornecedor") + onde), 1);
 }
 

@@ -41,6 +41,63 @@ VALUES ('TESTE_SEM_UPDATE', 0, 1, 0);
 INSERT INTO korva.usuario_empresa (usuario, codigo_empresa)
 VALUES ('TESTE_MANTEM', 1), ('TESTE_SEM_UPDATE', 1);
 
+-- teste_mantem also maintains the demo's cuts (3/1, product item 2001 and its
+-- products 1 and 2) and the discontinued parts (1/9).
+INSERT INTO korva_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requisitar, manutencao)
+VALUES (3, 1, 'TESTE_MANTEM', 0, 1),
+       (1, 9, 'TESTE_MANTEM', 0, 1);
+
+-- A row in each table that hangs from product 1 (GTINs of both companies).
+INSERT INTO korva_ven.item_preco (sequencial_item_preco, sequencial_tabela_preco, sequencial_produto, preco)
+VALUES (9001, 2, 1, 60);
+INSERT INTO korva_ven.produto_ean (id_produto_ean, sequencial_produto, codigo_empresa, codigo_ean, padrao)
+VALUES (9001, 1, 1, '7898001200017', '13'),
+       (9002, 1, 2, '7898001200994', '13');
+INSERT INTO korva_ven.composicao (sequencial_composicao, sequencial_produto, sequencial_componente, quantidade,
+                                  percentual_peso)
+VALUES (9001, 1, 3, 1, 50);
+INSERT INTO korva_ven.produto_pcp (id_produto_pcp, id_idioma, sequencial_produto, descricao)
+VALUES (9001, 1, 1, 'PICANHA');
+INSERT INTO korva_ven.composicao_rastreabilidade (id_composicao_rastreabilidade, sequencial_produto,
+                                                  sequencial_produto_filho)
+VALUES (9001, 1, 3);
+INSERT INTO korva_ven.grupo_produto (id_grupo_produto, sequencial_produto, produto_substituido)
+VALUES (9001, 1, 3);
+INSERT INTO korva_ven.composicao_certificado (id_composicao_certificado, sequencial_produto, descricao,
+                                              quantidade, percentual)
+VALUES (9001, 1, 'CARNE BOVINA', 1, 100);
+INSERT INTO korva_ven.tabela_nutricional (id_tabela_nutricional, sequencial_produto, codigo, descricao,
+                                          quantidade, percentual_diario)
+VALUES (9001, 1, 1, 'PROTEÍNAS', '20 g', '40%');
+INSERT INTO korva_ven.produto_similar_pallet (id_produto_similar_pallet, sequencial_produto,
+                                              sequencial_produto_filho)
+VALUES (9001, 1, 3);
+
+-- An empty group (1/8) that teste_mantem and DEMO maintain.
+INSERT INTO korva_mat.grupo (codigo_familia, codigo_grupo, nome, ativo) VALUES (1, 8, 'VAZIO', 1);
+INSERT INTO korva_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, manutencao)
+VALUES (1, 8, 'TESTE_MANTEM', 1), (1, 8, 'DEMO', 1);
+
+-- Codes carried only by items of group 1/1: unit TS (1003), brand 90 (1002),
+-- identification 9 (1004); unit TV by nothing.
+INSERT INTO korva_mat.unidade_medida (codigo_unidade_medida, descricao)
+VALUES ('TS', 'UNIDADE DE TESTE'), ('TV', 'UNIDADE SEM USO');
+INSERT INTO korva_mat.marca (codigo_marca, descricao) VALUES (90, 'MARCA DE TESTE');
+INSERT INTO korva_mat.identificacao (codigo_identificacao, descricao) VALUES (9, 'IDENTIFICAÇÃO DE TESTE');
+UPDATE korva_mat.material SET codigo_unidade_medida = 'TS' WHERE codigo_material = 1003;
+UPDATE korva_mat.material SET codigo_marca = 90 WHERE codigo_material = 1002;
+UPDATE korva_mat.material SET codigo_identificacao = 9 WHERE codigo_material = 1004;
+
+-- Accounts of group 1/1 for companies 1 and 2, with their categories.
+INSERT INTO korva_mat.grupo_conta_contabil (id_grupo_conta_contabil, codigo_familia, codigo_grupo, codigo_empresa)
+VALUES (9001, 1, 1, 1), (9002, 1, 1, 2);
+INSERT INTO korva_mat.grupo_conta_estoque_categoria (id_grupo_conta_est_categoria, id_grupo_conta_contabil,
+                                                     sequencial_categoria_entrada, codigo_conta_contabil)
+VALUES (9001, 9001, 1, 10), (9002, 9002, 1, 10);
+INSERT INTO korva_mat.grupo_conta_venda_categoria (id_grupo_conta_venda_categoria, id_grupo_conta_contabil,
+                                                   sequencial_categoria_pedido, codigo_conta_contabil)
+VALUES (9001, 9001, 1, 10), (9002, 9002, 1, 10);
+
 CREATE SCHEMA teste;
 GRANT USAGE ON SCHEMA teste TO PUBLIC;
 
@@ -214,6 +271,120 @@ INSERT INTO teste.caso VALUES
     ('teste_admin', 'liga o modo de replicação',
      $q$SELECT korva.pkg_rpl_enable_replication_mode()$q$, 'ok');
 
+-- The openings a hostile login found, each tried by a plain login (teste_comum),
+-- by one that maintains the row's group and works with company 1
+-- (teste_mantem) and by an administrator (teste_admin).
+CREATE TABLE teste.tentativa (caso text, comando text, comum text, mantem text, admin text);
+GRANT SELECT ON teste.tentativa TO PUBLIC;
+
+INSERT INTO teste.tentativa VALUES
+    -- Routines that run with the owner's rights.
+    ('pendura a rotina do bloqueio numa tabela sua',
+     $q$CREATE TEMP TABLE t (codigo_material numeric, tipo varchar(1));
+        CREATE TRIGGER t AFTER INSERT ON t FOR EACH ROW EXECUTE FUNCTION korva_mat.historico_bloqueio_material_situacao();
+        INSERT INTO t VALUES (1001, 'B'), (2004, 'D')$q$,
+     'Usuário sem permissão para esta operação (korva_mat.historico_bloqueio_material_situacao).',
+     'Usuário sem permissão para esta operação (korva_mat.historico_bloqueio_material_situacao).',
+     'Usuário sem permissão para esta operação (korva_mat.historico_bloqueio_material_situacao).'),
+    ('pendura a checagem de direitos numa tabela sua',
+     $q$CREATE TEMP TABLE t (codigo_material numeric);
+        CREATE TRIGGER t BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION korva.verifica_direitos('N', '', '', '', '')$q$,
+     'Usuário sem permissão para esta operação (korva.verifica_direitos).',
+     'Usuário sem permissão para esta operação (korva.verifica_direitos).',
+     'Usuário sem permissão para esta operação (korva.verifica_direitos).'),
+    ('desliga a auditoria',
+     $q$SELECT korva.desliga_auditoria()$q$,
+     'Usuário sem permissão para esta operação (desliga_auditoria).',
+     'Usuário sem permissão para esta operação (desliga_auditoria).',
+     'ok'),
+
+    -- What hangs from a product follows the product's item (2001, group 3/1).
+    ('põe preço de 0,01 num produto',
+     $q$UPDATE korva_ven.item_preco SET preco = 0.01 WHERE sequencial_produto = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.item_preco).', 'ok', 'ok'),
+    ('inclui o produto numa tabela de preço pela rotina',
+     $q$SELECT korva_ven.pkg_item_preco_inclui_produto_item_preco(10, 1, 1, 2, 0, 1, 0, 0)$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.item_preco).', 'ok', 'ok'),
+    ('apaga os GTIN do produto',
+     $q$DELETE FROM korva_ven.produto_ean WHERE sequencial_produto = 1 AND codigo_empresa = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.produto_ean).', 'ok', 'ok'),
+    ('muda o GTIN do produto em outra empresa',
+     $q$UPDATE korva_ven.produto_ean SET codigo_ean = '7898001200987' WHERE id_produto_ean = 9002$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.produto_ean).',
+     'Usuário sem permissão na empresa 2 (korva_ven.produto_ean).', 'ok'),
+    ('tira as cotas do produto',
+     $q$DELETE FROM korva_ven.cota_venda_produto WHERE sequencial_produto = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.cota_venda_produto).', 'ok', 'ok'),
+    ('muda a composição do produto',
+     $q$UPDATE korva_ven.composicao SET percentual_peso = 0 WHERE sequencial_produto = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.composicao).', 'ok', 'ok'),
+    ('muda a descrição do produto num idioma',
+     $q$UPDATE korva_ven.produto_pcp SET descricao = 'x' WHERE sequencial_produto = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.produto_pcp).', 'ok', 'ok'),
+    ('apaga a rastreabilidade do produto',
+     $q$DELETE FROM korva_ven.composicao_rastreabilidade WHERE sequencial_produto = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.composicao_rastreabilidade).', 'ok', 'ok'),
+    ('dá ao produto um substituto',
+     $q$INSERT INTO korva_ven.grupo_produto (sequencial_produto, produto_substituido) VALUES (1, 4)$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.grupo_produto).', 'ok', 'ok'),
+    ('muda o certificado do produto',
+     $q$UPDATE korva_ven.composicao_certificado SET percentual = 0 WHERE sequencial_produto = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.composicao_certificado).', 'ok', 'ok'),
+    ('apaga a tabela nutricional do produto',
+     $q$DELETE FROM korva_ven.tabela_nutricional WHERE sequencial_produto = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.tabela_nutricional).', 'ok', 'ok'),
+    ('põe um similar no pallet do produto',
+     $q$INSERT INTO korva_ven.produto_similar_pallet (sequencial_produto, sequencial_produto_filho) VALUES (1, 4)$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 3 (korva_ven.produto_similar_pallet).', 'ok', 'ok'),
+
+    -- A group's key and existence (1/1 has items; 1/8 is empty). Creating and
+    -- renaming stay open.
+    ('recodifica um grupo',
+     $q$UPDATE korva_mat.grupo SET codigo_grupo = 7 WHERE codigo_familia = 1 AND codigo_grupo = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 1 (korva_mat.grupo).', 'ok', 'ok'),
+    ('leva um grupo para outra família',
+     $q$UPDATE korva_mat.grupo SET codigo_familia = 4, codigo_grupo = 7 WHERE codigo_familia = 1 AND codigo_grupo = 1$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 1 (korva_mat.grupo).', 'ok', 'ok'),
+    ('apaga um grupo vazio com os direitos de outros',
+     $q$DELETE FROM korva_mat.grupo WHERE codigo_familia = 1 AND codigo_grupo = 8$q$,
+     'Usuário sem permissão de manutenção no grupo 8 da família 1 (korva_mat.grupo).', 'ok', 'ok'),
+    ('cria um grupo',
+     $q$INSERT INTO korva_mat.grupo (codigo_familia, codigo_grupo, nome, ativo) VALUES (1, 6, 'NOVO', 1)$q$,
+     'ok', 'ok', 'ok'),
+    ('muda o nome de um grupo',
+     $q$UPDATE korva_mat.grupo SET nome = 'FIXADORES E PORCAS' WHERE codigo_familia = 1 AND codigo_grupo = 1$q$,
+     'ok', 'ok', 'ok'),
+
+    -- Codes that items of group 1/1 carry; one that nothing carries.
+    ('troca o código de uma unidade',
+     $q$UPDATE korva_mat.unidade_medida SET codigo_unidade_medida = 'TZ' WHERE codigo_unidade_medida = 'TS'$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 1 (korva_mat.material).', 'ok', 'ok'),
+    ('troca o código de uma marca',
+     $q$UPDATE korva_mat.marca SET codigo_marca = 91 WHERE codigo_marca = 90$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 1 (korva_mat.material).', 'ok', 'ok'),
+    ('troca o código de uma identificação',
+     $q$UPDATE korva_mat.identificacao SET codigo_identificacao = 19 WHERE codigo_identificacao = 9$q$,
+     'Usuário sem permissão de manutenção no grupo 1 da família 1 (korva_mat.material).', 'ok', 'ok'),
+    ('troca o código de uma unidade sem uso',
+     $q$UPDATE korva_mat.unidade_medida SET codigo_unidade_medida = 'TW' WHERE codigo_unidade_medida = 'TV'$q$,
+     'ok', 'ok', 'ok'),
+
+    -- An account's categories follow the account's company.
+    ('muda a categoria de estoque de uma conta',
+     $q$UPDATE korva_mat.grupo_conta_estoque_categoria SET codigo_conta_contabil = 11 WHERE id_grupo_conta_est_categoria = 9001$q$,
+     'Usuário sem permissão na empresa 1 (korva_mat.grupo_conta_estoque_categoria).', 'ok', 'ok'),
+    ('muda a categoria de venda de uma conta',
+     $q$UPDATE korva_mat.grupo_conta_venda_categoria SET codigo_conta_contabil = 11 WHERE id_grupo_conta_venda_categoria = 9001$q$,
+     'Usuário sem permissão na empresa 1 (korva_mat.grupo_conta_venda_categoria).', 'ok', 'ok'),
+    ('inclui categoria de estoque na conta de outra empresa',
+     $q$INSERT INTO korva_mat.grupo_conta_estoque_categoria (id_grupo_conta_est_categoria, id_grupo_conta_contabil, sequencial_categoria_entrada, codigo_conta_contabil) VALUES (9003, 9002, 2, 10)$q$,
+     'Usuário sem permissão na empresa 2 (korva_mat.grupo_conta_estoque_categoria).',
+     'Usuário sem permissão na empresa 2 (korva_mat.grupo_conta_estoque_categoria).', 'ok'),
+    ('apaga categoria de venda da conta de outra empresa',
+     $q$DELETE FROM korva_mat.grupo_conta_venda_categoria WHERE id_grupo_conta_venda_categoria = 9002$q$,
+     'Usuário sem permissão na empresa 2 (korva_mat.grupo_conta_venda_categoria).',
+     'Usuário sem permissão na empresa 2 (korva_mat.grupo_conta_venda_categoria).', 'ok');
+
 -- Runs the current login's cases.
 CREATE FUNCTION teste.executa_casos() RETURNS void
 LANGUAGE plpgsql AS $f$
@@ -222,7 +393,14 @@ DECLARE
     v_obtido text;
     v_falhas text := '';
 BEGIN
-    FOR c IN SELECT * FROM teste.caso WHERE login = current_user LOOP
+    FOR c IN SELECT login, caso, comando, esperado FROM teste.caso WHERE login = current_user
+             UNION ALL
+             SELECT current_user, caso, comando,
+                    CASE current_user WHEN 'teste_comum' THEN comum
+                                      WHEN 'teste_mantem' THEN mantem
+                                      WHEN 'teste_admin' THEN admin END
+               FROM teste.tentativa
+              WHERE current_user IN ('teste_comum', 'teste_mantem', 'teste_admin') LOOP
         v_obtido := teste.tenta(c.comando);
         IF v_obtido IS DISTINCT FROM c.esperado THEN
             v_falhas := v_falhas || format(E'\n%s / %s:\n  obtido   %s\n  esperado %s',
@@ -232,6 +410,9 @@ BEGIN
     ASSERT v_falhas = '', v_falhas;
 END
 $f$;
+
+-- New routines are nobody's until granted.
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA teste TO PUBLIC;
 
 \connect - teste_comum
 SELECT FROM teste.executa_casos();
@@ -271,14 +452,15 @@ BEGIN
 END
 $teste$;
 
--- A group's code change (made by a user of the registry) carries along items
--- the user does not maintain: the cascade is the server's own write.
-\connect - teste_comum
+-- A group's code change by who maintains it carries its items and everyone's
+-- rights on it along: the cascade is the server's own write.
+\connect - teste_mantem
 DO $teste$
 BEGIN
-    UPDATE korva_mat.grupo SET codigo_grupo = 8 WHERE codigo_familia = 1 AND codigo_grupo = 9;
+    UPDATE korva_mat.grupo SET codigo_grupo = 5 WHERE codigo_familia = 1 AND codigo_grupo = 9;
     ASSERT NOT EXISTS (SELECT 1 FROM korva_mat.material WHERE codigo_familia = 1 AND codigo_grupo = 9);
-    ASSERT EXISTS (SELECT 1 FROM korva_mat.material WHERE codigo_familia = 1 AND codigo_grupo = 8);
+    ASSERT EXISTS (SELECT 1 FROM korva_mat.material WHERE codigo_familia = 1 AND codigo_grupo = 5);
+    ASSERT (SELECT count(*) FROM korva_mat.grupo_usuario WHERE codigo_familia = 1 AND codigo_grupo = 5) = 2;
 END
 $teste$;
 
@@ -299,5 +481,37 @@ BEGIN
        AND NOT EXISTS (SELECT 1 FROM korva.direito_tabela d WHERE d.tabela = c.oid::regclass::text);
     ASSERT v_faltam IS NULL,
         'sem declaração de direitos (korva.declara_direitos): ' || v_faltam;
+END
+$teste$;
+
+-- What a later table must declare as well: a table that hangs from a product
+-- follows the product's item, and a key whose change cascades into rows with
+-- row rights belongs to who may change them.
+DO $teste$
+DECLARE
+    v_faltam text;
+BEGIN
+    SELECT string_agg(DISTINCT d.tabela, ', ')
+      INTO v_faltam
+      FROM pg_constraint k
+      JOIN korva.direito_tabela d ON d.tabela = k.conrelid::regclass::text
+     WHERE k.contype = 'f'
+       AND k.confrelid = 'korva_ven.produto'::regclass
+       AND k.confdeltype = 'c'
+       AND d.escrita = 'cadastro'
+       AND d.produto IS NULL;
+    ASSERT v_faltam IS NULL, 'linhas de produto sem direitos pelo produto (p_produto): ' || v_faltam;
+
+    SELECT string_agg(DISTINCT k.confrelid::regclass::text, ', ')
+      INTO v_faltam
+      FROM pg_constraint k
+      JOIN korva.direito_tabela filha ON filha.tabela = k.conrelid::regclass::text
+      JOIN korva.direito_tabela pai ON pai.tabela = k.confrelid::regclass::text
+     WHERE k.contype = 'f'
+       AND k.confupdtype = 'c'
+       AND concat(filha.grupo, filha.material, filha.produto, filha.empresa, filha.almoxarifado, filha.pai) <> ''
+       AND pai.escrita = 'cadastro'
+       AND concat(pai.chave_cascata, pai.chave_grupo) = '';
+    ASSERT v_faltam IS NULL, 'chaves que mudam linhas com direitos sem declará-lo (p_chave_cascata): ' || v_faltam;
 END
 $teste$;

@@ -114,7 +114,7 @@ BEGIN
 
     SELECT * INTO STRICT v FROM korva_mat.material WHERE codigo_material = 990002;
     ASSERT v.usuario_criacao = 'DEMO' AND v.data_criacao > localtimestamp - interval '1 hour'
-           AND v.data_alteracao IS NULL AND v.usuario_alteracao IS NULL, format('inclusão: %s', v);
+           AND v.data_alteracao = v.data_criacao AND v.usuario_alteracao = 'DEMO', format('inclusão: %s', v);
     ASSERT (SELECT usuario_criacao FROM korva_ven.produto WHERE codigo_produto = '990002') = 'DEMO';
 
     UPDATE korva_mat.material SET nome = 'ITEM AUDITADO 2', usuario_criacao = 'OUTRO'
@@ -125,16 +125,16 @@ BEGIN
         format('alteração: %s', v);
     ASSERT (SELECT usuario_alteracao FROM korva_ven.produto WHERE codigo_produto = '990002') = 'DEMO';
 
-    -- A correction in replication mode is not a user's change.
-    UPDATE korva_mat.material SET data_alteracao = TIMESTAMP '2001-02-03', usuario_alteracao = 'ANTES'
-     WHERE codigo_material = 990002;
+    -- A correction in replication mode is not a user's change: the pair stays
+    -- as it was, whatever the correction writes into it.
     PERFORM korva.pkg_rpl_enable_replication_mode();
     UPDATE korva_mat.material SET classificacao_fiscal = '73181500', data_alteracao = TIMESTAMP '2001-02-03',
                                   usuario_alteracao = 'ANTES'
      WHERE codigo_material = 990002;
     PERFORM korva.pkg_rpl_disable_replication_mode();
-    SELECT * INTO STRICT v FROM korva_mat.material WHERE codigo_material = 990002;
-    ASSERT v.usuario_alteracao = 'ANTES', format('modo replicação: %s', v);
+    ASSERT (SELECT (classificacao_fiscal, usuario_alteracao, data_alteracao)
+                   = ('73181500', v.usuario_alteracao, v.data_alteracao)
+              FROM korva_mat.material WHERE codigo_material = 990002), 'modo replicação';
 
     -- Rights on groups are given by administrators, not taken by the application role.
     ASSERT has_table_privilege('korva_user', 'korva_mat.grupo_usuario', 'SELECT');
