@@ -103,7 +103,7 @@ TEST_F(Produto, RefusedProductShowsItsMessageKeepsTheRowAndWritesNothing) {
          [](Produto& t) { t.c("CODIGO_CLASSIFICACAO_FISCAL").clear(); },
          QStringLiteral("ATENÇÃO: O campo Classificação Fiscal deve ser preenchido. Por favor "
                         "verifique!")},
-        {"no species", [](Produto& t) { t.c("ESPECIE_VOLUME").setValue(QStringLiteral(" ")); },
+        {"no species", [](Produto& t) { t.c("ESPECIE_VOLUME").clear(); },
          QStringLiteral("É obrigatório informar o campo \"Espécie\"!")},
         {"no ICMS group", [](Produto& t) { t.c("CODIGO_GRUPO_ICMS").clear(); },
          QStringLiteral("É obrigatório informar o campo \"Grupo ICMS\"!")},

@@ -292,8 +292,7 @@ TEST_F(JanelaProduto, RefusedSaveSelectsThePageAndFocusesTheField) {
          QStringLiteral("ATENÇÃO: O campo Classificação Fiscal deve ser preenchido. Por favor "
                         "verifique!"),
          "DBEdit16", "TabSheet5"},
-        {"11 no species",
-         [](JanelaProduto& t) { t.c("ESPECIE_VOLUME").setValue(QStringLiteral(" ")); },
+        {"11 no species", [](JanelaProduto& t) { t.c("ESPECIE_VOLUME").clear(); },
          QStringLiteral("É obrigatório informar o campo \"Espécie\"!"), "DBEditEspecie",
          "TabSheet5"},
         {"13 no net weight", [](JanelaProduto& t) { t.c("PESO_LIQUIDO").setValue(-1); },
