@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -272,9 +273,8 @@ QString campoNaoCadastrado(const QString& legenda) {
                                      [&](const QString& f) { return palavra.endsWith(f); }));
 }
 
-// The foreign key's columns, in its order, and the table it refers to; the
-// key must belong to the table whose row was refused (the side that names a
-// missing record, not the one still referenced).
+// The columns of the refused row's foreign key, in the key's order, and the
+// table the key refers to.
 std::pair<QStringList, QString> chaveEstrangeira(db::Database& database, const db::DbError& e) {
     db::Consulta c(database,
                    {QStringLiteral("SELECT string_agg(a.attname::text, ',' ORDER BY k.ordem),"),
@@ -317,6 +317,17 @@ QString TF_Erro::mensagemDoCampo(const std::exception& erro) {
             return QStringLiteral("Campo obrigatório não informado (%1).").arg(nome);
         }
         if (e->sqlState() != u"23503" || e->constraint().isEmpty()) return {};
+        // A row still referenced (a delete, a key changed) is the other side
+        // of the key: the server's message says so.
+        static const QRegularExpression alteraReferenciado(
+            QStringLiteral("^(update or delete on|atualização ou exclusão em)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression aindaReferenciado(
+            QStringLiteral("(still referenced|ainda é referenciad)"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (alteraReferenciado.match(e->primary()).hasMatch() ||
+            aindaReferenciado.match(e->detail()).hasMatch())
+            return {};
         encerraTransacaoAbortada(database_);
         const auto [colunas, referida] = chaveEstrangeira(database_, *e);
         if (referida.isEmpty()) return {};
