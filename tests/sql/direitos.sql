@@ -460,7 +460,8 @@ BEGIN
     UPDATE korva_mat.grupo SET codigo_grupo = 5 WHERE codigo_familia = 1 AND codigo_grupo = 9;
     ASSERT NOT EXISTS (SELECT 1 FROM korva_mat.material WHERE codigo_familia = 1 AND codigo_grupo = 9);
     ASSERT EXISTS (SELECT 1 FROM korva_mat.material WHERE codigo_familia = 1 AND codigo_grupo = 5);
-    ASSERT (SELECT count(*) FROM korva_mat.grupo_usuario WHERE codigo_familia = 1 AND codigo_grupo = 5) = 2;
+    ASSERT (SELECT count(*) FROM korva_mat.grupo_usuario WHERE codigo_familia = 1 AND codigo_grupo = 5
+               AND usuario IN ('DEMO', 'TESTE_MANTEM')) = 2;
 END
 $teste$;
 

@@ -142,7 +142,7 @@ INSERT INTO teste.auditoria (login, caso, comando, owner, tabela, chave, operaca
     ('hist_mantem', 'muda o GTIN do produto: a linha diz qual',
      $q$UPDATE korva_ven.produto_ean SET codigo_ean = '7898001200994' WHERE id_produto_ean = 1000$q$,
      'KORVA_VEN', 'PRODUTO_EAN', '2001', 'U',
-     ARRAY['ID_PRODUTO_EAN:1000»1000', 'SEQUENCIAL_PRODUTO:2»2', 'CODIGO_EAN:7898001200024»7898001200994']),
+     ARRAY['ID_PRODUTO_EAN:1000»1000', 'SEQUENCIAL_PRODUTO:2»2', 'CODIGO_EAN:7898001200023»7898001200994']),
     ('hist_mantem', 'desliga a auditoria por conta própria',
      $q$SELECT set_config('korva.auditoria', 'N', false);
         UPDATE korva_mat.material SET lead_time = 4 WHERE codigo_material = 1002$q$,
