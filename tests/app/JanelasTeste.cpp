@@ -14,30 +14,6 @@
 
 namespace korva::test {
 
-QString usuarioComum() {
-    const QString doTemplate = qEnvironmentVariable("KORVA_TEST_PLAIN_USER");
-    if (!doTemplate.isEmpty()) return doTemplate;
-    for (const char* sql :
-         {"DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'teclas_usuario') "
-          "THEN CREATE ROLE teclas_usuario LOGIN; END IF; END $$",
-          "GRANT korva_user TO teclas_usuario",
-          "INSERT INTO korva.usuario_empresa (usuario, codigo_empresa) "
-          "SELECT 'TECLAS_USUARIO', codigo_empresa FROM korva.usuario_empresa "
-          " WHERE usuario = 'DEMO' ON CONFLICT DO NOTHING",
-          "INSERT INTO korva_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, "
-          "  autoriza_requisicao, requisitar, confirma_compra, solicita_compra, manutencao, "
-          "  permite_compra_direta) "
-          "SELECT codigo_familia, codigo_grupo, 'TECLAS_USUARIO', autoriza_requisicao, requisitar, "
-          "       confirma_compra, solicita_compra, manutencao, permite_compra_direta "
-          "  FROM korva_mat.grupo_usuario WHERE usuario = 'DEMO' ON CONFLICT DO NOTHING"})
-        adminExec(QString::fromUtf8(sql));
-    return QStringLiteral("teclas_usuario");
-}
-
-void JanelasTeste::SetUpTestSuite() {
-    usuarioComum();
-}
-
 void JanelasTeste::TearDownTestSuite() {
     module::Library::finaliza();
 }

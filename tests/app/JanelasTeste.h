@@ -17,14 +17,8 @@ class QWidget;
 
 namespace korva::test {
 
-// The plain login window tests run as: KORVA_TEST_PLAIN_USER when the test
-// template has one, else a login made here (a member of korva_user only, with
-// the demo's companies and groups).
-QString usuarioComum();
-
 class JanelasTeste : public ::testing::Test {
 protected:
-    static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
