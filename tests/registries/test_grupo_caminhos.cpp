@@ -160,7 +160,7 @@ const char* const CategoriasGravadas =
 
 // What is typed into a panel reaches the server: a new company row is saved
 // before its panel takes a row, and a panel row the server refuses stays as
-// typed, to be corrected and saved.
+// typed, to be corrected and saved, or dropped (the row it clashed with stays).
 TEST_F(GrupoCaminhos, CategoryPanelsKeepWhatIsTyped) {
     struct Caso {
         const char* nome;
@@ -195,6 +195,17 @@ TEST_F(GrupoCaminhos, CategoryPanelsKeepWhatIsTyped) {
              tecla(d, Qt::Key_S, Qt::ControlModifier);
          },
          "2 / 1:4 3:4 / 1:4"},
+        {"entry category already taken, then dropped", true,
+         [&](QDialog& d) {
+             Pessoa::clica(&d, QStringLiteral("b_InsereEntrada"));
+             Pessoa::escreve(&d, QStringLiteral("1"));
+             tecla(d, Qt::Key_Tab);
+             Pessoa::escreve(&d, QStringLiteral("11312"));
+             tecla(d, Qt::Key_S, Qt::ControlModifier);
+             Pessoa::clica(&d, QStringLiteral("b_ExcluiEntrada"));
+             tecla(d, Qt::Key_S, Qt::ControlModifier);
+         },
+         "2 / 1:4 / 1:4"},
         {"order category already taken, then corrected", true,
          [&](QDialog& d) {
              Pessoa::clica(&d, QStringLiteral("b_InsereVenda"));
@@ -213,6 +224,7 @@ TEST_F(GrupoCaminhos, CategoryPanelsKeepWhatIsTyped) {
         abreLista();
         bool fechou = false;
         Pessoa pessoa;
+        pessoa.responde(QStringLiteral("Deseja excluir registro?"), QMB::Yes);
         pessoa.naJanela(QStringLiteral("F_Grupo_Detalhe_Conta"), [&](QDialog& d) {
             caso.digita(d);
             fechou = !d.isVisible();
