@@ -537,9 +537,10 @@ void TF_Grupo_Detalhe_Conta::focoMudou(QWidget* antes, QWidget* agora) {
     }
 }
 
-// The panel's rows point to the company row, so a company row the server
-// does not hold, or holds as it was, is saved first (and put back into
-// edit); the panel's row goes into edit.
+// The panel's rows point to the company row: a company row that is new or
+// changed is saved first (and put back into edit). An unchanged one is not,
+// so a user who may only view the accounts is not refused for a click. The
+// panel's row goes into edit.
 void TF_Grupo_Detalhe_Conta::EntraPainel(PainelCategoria& p, bool doLadoDeFora) {
     db::Query& empresa = *grupo_.Q_GrupoConta;
     if (doLadoDeFora && editando(empresa) &&
