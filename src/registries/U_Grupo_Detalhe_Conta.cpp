@@ -134,6 +134,8 @@ TF_Grupo_Detalhe_Conta::TF_Grupo_Detalhe_Conta(TF_Grupo_Detalhe& grupo)
     : TF_DetailGrid2(&grupo), grupo_(grupo) {
     setObjectName(QStringLiteral("F_Grupo_Detalhe_Conta"));
     setWindowTitle(QStringLiteral("Grupo Conta Contábil"));
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* antes, QWidget* agora) { guard([&] { focoMudou(antes, agora); }); });
     db::DataSource* fonte = grupo.DS_GrupoConta;
     auto* corpo = new QVBoxLayout(Corpo);
 
@@ -242,8 +244,6 @@ TF_Grupo_Detalhe_Conta::TF_Grupo_Detalhe_Conta(TF_Grupo_Detalhe& grupo)
                 QStringLiteral("Estoque por Categoria de Entrada"));
     QFormLayout* venda = caixas.value(QStringLiteral("Venda"));
     montaPainel(Venda, venda->parentWidget(), QStringLiteral("Venda por Categoria de Pedido"));
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* antes, QWidget* agora) { guard([&] { focoMudou(antes, agora); }); });
     resize(900, 640);
 }
 
