@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "framework/DBGrid.h"
+#include "framework/DBVinculo.h"
 #include "framework/Editor.h"
 #include "framework/Guard.h"
 #include "framework/Mensagens.h"
@@ -275,6 +276,11 @@ void TF_Grupo::propoeCodigoGrupo(db::Query& q) {
     c.bind(QStringLiteral("familia"), familia.isNull() ? QVariant(0) : familia);
     const QVariant proposto = c.primeiroValor();
     campo(q, "CODIGO_GRUPO").setValue(proposto.isNull() ? QVariant(0) : proposto);
+    familiaProposta_ = familia;
+}
+
+void TF_Grupo::propoeCodigoSeOutraFamilia(db::Query& q) {
+    if (!ui::mesmoValor(campo(q, "CODIGO_FAMILIA").value(), familiaProposta_)) propoeCodigoGrupo(q);
 }
 
 void TF_Grupo::Q_GrupoAfterInsert(db::Query& q) {

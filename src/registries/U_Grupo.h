@@ -67,12 +67,17 @@ public:
     // The highest group code of the row's family plus 1 (0 for a family
     // without groups), written into CODIGO_GRUPO.
     void propoeCodigoGrupo(db::Query& q);
+    // The same when the row's family is not the one the code was proposed
+    // for: a code typed over the proposal stays however often the family is
+    // left without being changed.
+    void propoeCodigoSeOutraFamilia(db::Query& q);
 
     db::Database& database() const { return database_; }
 
 private:
     db::Database& database_;
     ui::SeletorRadio* seletorSituacao_ = nullptr;
+    QVariant familiaProposta_; // the family of the last proposed code
 
     void montaConsulta();
     void montaGrade();

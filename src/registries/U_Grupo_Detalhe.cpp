@@ -438,11 +438,12 @@ void TF_Grupo_Detalhe::ligaPesquisas() {
                                "\"Família\" FROM KORVA_MAT.FAMILIA")),
         familia);
     pesquisaFamilia->f3SoComBotaoHabilitado = true;
-    // Leaving the family of a new group proposes its code again.
+    // Leaving the family of a new group proposes its code again, once per
+    // family: every command runs this exit while the family has the focus.
     DBEdit1->OnExit = [this, pesquisaFamilia](QObject* sender) {
         pesquisaFamilia->Exit(sender);
         db::Query& q = *lista_.Q_Grupo;
-        if (q.state() == db::DataSetState::Insert) lista_.propoeCodigoGrupo(q);
+        if (q.state() == db::DataSetState::Insert) lista_.propoeCodigoSeOutraFamilia(q);
     };
 
     new CampoPesquisa(

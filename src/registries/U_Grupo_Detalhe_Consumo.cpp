@@ -506,9 +506,11 @@ void TF_Grupo_Detalhe::Q_GrupoObjetoEmpenhoAfterPost(db::Query& q) {
 }
 
 // At most one default row: the row just saved loses its mark when another
-// row already has it.
+// row already has it. The row is found again by its key: several rows may
+// share an account (one per cost object).
 void TF_Grupo_Detalhe::regraPadraoUnico(db::Query& q) {
     const QVariant codigo = q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value();
+    const QVariant id = q.fieldByName(QStringLiteral("ID_GRUPO_OBJETO_EMPENHO")).value();
     vCodigoEmpenho = codigo.toDouble();
     const int padrao = q.fieldByName(QStringLiteral("PADRAO")).index();
     int marcadas = 0;
@@ -523,7 +525,7 @@ void TF_Grupo_Detalhe::regraPadraoUnico(db::Query& q) {
             break;
         }
     }
-    q.locate({QStringLiteral("CODIGO_EMPENHO")}, {codigo});
+    q.locate({QStringLiteral("ID_GRUPO_OBJETO_EMPENHO")}, {id});
     if (!falhou) return;
     q.edit();
     q.fieldByName(QStringLiteral("PADRAO")).setValue(0);

@@ -3,6 +3,7 @@
 #include "ContasDoGrupo.h"
 #include "U_Grupo_Detalhe.h"
 #include "db/Consulta.h"
+#include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Leituras.h"
 #include "db/SqlText.h"
@@ -13,14 +14,17 @@
 #include "framework/Janela.h"
 #include "framework/Mensagens.h"
 #include "framework/MensagensVariantes.h"
+#include "framework/Reconexao.h"
 #include "framework/SubLista.h"
 #include "module/U_Funcoes.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,6 +66,60 @@ QString campoCategoria(bool entrada) {
                    : QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO");
 }
 
+// The accounts a number field offers: active, of the last level, of the
+// row's company or of a company it is a branch of; expense slots only "D".
+QString sqlContas(const QVariant& empresa, bool despesa) {
+    const QString empresaLinha = db::valueLiteral(empresa);
+    return QStringLiteral("SELECT /*PRG # 1672*/ CONTA \"Conta\", CLASSIFICACAO "
+                          "\"Classificação\", DESCRICAO \"Descrição\" FROM "
+                          "KORVA_FIS.CONTA_CONTABIL C WHERE ATIVA = 1 AND "
+                          "korva_fis.pkg_conta_contabil_possui_filhos("
+                          "C.CODIGO_CONTA_CONTABIL) = 0 AND (C.CODIGO_EMPRESA = ") +
+           empresaLinha +
+           QStringLiteral(" OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM "
+                          "KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = ") +
+           empresaLinha + QStringLiteral("))") +
+           (despesa ? QStringLiteral(" AND TIPO_CLASSIFICACAO = 'D'") : QString()) +
+           QStringLiteral(" ORDER BY CLASSIFICACAO");
+}
+
+// Q_DescricaoConta: the active account of a number for the company (or for
+// its head company).
+struct DescricaoConta {
+    bool achou = false;
+    QVariant descricao;
+    bool comFilhos = false;
+    QString tipo;
+};
+
+DescricaoConta descreveConta(db::Database& database, const QVariant& empresa,
+                             const QVariant& numero) {
+    db::Consulta c(database,
+                   {QStringLiteral("SELECT /*PRG # 1672*/ DESCRICAO, ATIVA, "
+                                   "korva_fis.pkg_conta_contabil_possui_filhos("
+                                   "CODIGO_CONTA_CONTABIL) POSSUI_FILHOS, TIPO_CLASSIFICACAO"),
+                    QStringLiteral("  FROM KORVA_FIS.CONTA_CONTABIL"),
+                    QStringLiteral(" WHERE (CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                    QStringLiteral("        OR CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM "
+                                   "KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = "
+                                   ":CODIGO_EMPRESA))"),
+                    QStringLiteral("   AND ativa = 1"), QStringLiteral("   AND CONTA = :CONTA")});
+    c.bind(QStringLiteral("CODIGO_EMPRESA"), empresa);
+    c.bind(QStringLiteral("CONTA"), numero);
+    c->open();
+    DescricaoConta d;
+    if (c->isEmpty()) return d;
+    d.achou = true;
+    d.descricao = c->field(0).value();
+    d.comFilhos = c->fieldByName(QStringLiteral("POSSUI_FILHOS")).asFloat() > 0;
+    d.tipo = c->fieldByName(QStringLiteral("TIPO_CLASSIFICACAO")).asString();
+    return d;
+}
+
+bool linhaNova(const db::Query& q) {
+    return q.state() == db::DataSetState::Insert || q.updateStatus() == db::UpdateStatus::Inserted;
+}
+
 const QStringList Caixas = {QStringLiteral("Estoque"),
                             QStringLiteral("Balanço"),
                             QStringLiteral("Transferência"),
@@ -76,6 +134,8 @@ TF_Grupo_Detalhe_Conta::TF_Grupo_Detalhe_Conta(TF_Grupo_Detalhe& grupo)
     : TF_DetailGrid2(&grupo), grupo_(grupo) {
     setObjectName(QStringLiteral("F_Grupo_Detalhe_Conta"));
     setWindowTitle(QStringLiteral("Grupo Conta Contábil"));
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* antes, QWidget* agora) { guard([&] { focoMudou(antes, agora); }); });
     db::DataSource* fonte = grupo.DS_GrupoConta;
     auto* corpo = new QVBoxLayout(Corpo);
 
@@ -104,19 +164,9 @@ TF_Grupo_Detalhe_Conta::TF_Grupo_Detalhe_Conta(TF_Grupo_Detalhe& grupo)
 
     const auto conta = [this](const SlotConta& s) {
         return [this, despesa = s.despesa || s.numero == u"NR_CONTA_AJUSTE"] {
-            const QString empresaLinha = db::valueLiteral(
-                grupo_.Q_GrupoConta->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
-            return QStringLiteral("SELECT /*PRG # 1672*/ CONTA \"Conta\", CLASSIFICACAO "
-                                  "\"Classificação\", DESCRICAO \"Descrição\" FROM "
-                                  "KORVA_FIS.CONTA_CONTABIL C WHERE ATIVA = 1 AND "
-                                  "korva_fis.pkg_conta_contabil_possui_filhos("
-                                  "C.CODIGO_CONTA_CONTABIL) = 0 AND (C.CODIGO_EMPRESA = ") +
-                   empresaLinha +
-                   QStringLiteral(" OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM "
-                                  "KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = ") +
-                   empresaLinha + QStringLiteral("))") +
-                   (despesa ? QStringLiteral(" AND TIPO_CLASSIFICACAO = 'D'") : QString()) +
-                   QStringLiteral(" ORDER BY CLASSIFICACAO");
+            return sqlContas(
+                grupo_.Q_GrupoConta->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value(),
+                despesa);
         };
     };
     for (const SlotConta& s : slotsConta()) {
@@ -240,6 +290,7 @@ void TF_Grupo_Detalhe_Conta::montaPainel(PainelCategoria& p, QWidget* pai, const
     p.Fonte = new db::DataSource(p.Query, this);
 
     auto* caixa = new QGroupBox(titulo, pai);
+    p.Caixa = caixa;
     p.Categoria = criaControle<DBEdit>(caixa, "", p.Fonte, categoria);
     p.Categoria->setObjectName(categoria);
     p.Conta = criaControle<DBEdit>(caixa, "", p.Fonte, QStringLiteral("CONTA"));
@@ -284,20 +335,17 @@ void TF_Grupo_Detalhe_Conta::montaPainel(PainelCategoria& p, QWidget* pai, const
     p.Categoria->OnExit = [this, &p](QObject*) { CategoriaExit(p); };
     new CampoPesquisa(
         p.Conta, botaoConta,
-        BuscaPesquisa{.dialogo = DialogoPesquisa::Global2,
-                      .montaSql =
-                          [this] {
-                              return QStringLiteral("SELECT /*PRG # 1672*/ CONTA \"Conta\", "
-                                                    "DESCRICAO \"Descrição\" FROM "
-                                                    "KORVA_FIS.CONTA_CONTABIL WHERE ATIVA = 1 "
-                                                    "AND CODIGO_EMPRESA = ") +
-                                     db::valueLiteral(
-                                         grupo_.Q_GrupoConta
-                                             ->fieldByName(QStringLiteral("CODIGO_EMPRESA"))
-                                             .value());
-                          },
-                      .resultField = 1,
-                      .defaultField = 2});
+        BuscaPesquisa{
+            .dialogo = DialogoPesquisa::Global2,
+            .montaSql =
+                [this] {
+                    return sqlContas(
+                        grupo_.Q_GrupoConta->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value(),
+                        false);
+                },
+            .resultField = 1,
+            .defaultField = 2});
+    p.Conta->OnExit = [this, &p](QObject*) { ContaCategoriaExit(p); };
     auto* form = new QGridLayout(caixa);
     form->addWidget(new QLabel(QStringLiteral("Categoria"), caixa), 0, 0);
     form->addWidget(linhaCodigo(caixa, p.Categoria, botaoCategoria, p.Fonte,
@@ -335,10 +383,13 @@ void TF_Grupo_Detalhe_Conta::ExcluiCategoria(PainelCategoria& p) {
                        Icone::Pergunta, QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (p.entrada && editando(*p.Query)) p.Query->post();
-    if (p.Query->isEmpty()) return;
-    p.Query->remove();
-    gravaAgora(*p.Query);
+    db::Query& q = *p.Query;
+    // A row the server does not hold (a new one, or one it refused) is only
+    // dropped: posting it first would write it, or be refused again.
+    if (p.entrada && editando(q) && !linhaNova(q)) q.post();
+    if (q.isEmpty()) return;
+    q.remove();
+    gravaAgora(q);
 }
 
 void TF_Grupo_Detalhe_Conta::CategoriaExit(PainelCategoria& p) {
@@ -399,18 +450,27 @@ void TF_Grupo_Detalhe_Conta::CategoriaBeforePost(PainelCategoria& p, db::Query& 
                p.Categoria);
 }
 
-// An empty panel row is dropped; any other is written at once.
+// An empty panel row is dropped; any other is written at once. A row the
+// server refuses goes back into edit as it was typed, to be corrected.
 void TF_Grupo_Detalhe_Conta::CategoriaAfterPost(PainelCategoria& p, db::Query& q) {
     if (q.fieldByName(QStringLiteral("CONTA")).isNull() &&
         q.fieldByName(campoCategoria(p.entrada)).isNull()) {
         q.cancelUpdates();
         return;
     }
-    gravaAgora(q);
+    db::Database& database = *q.database();
+    if (database.inTransaction()) {
+        q.applyUpdates(); // the enclosing save commits or undoes it
+        return;
+    }
+    gravaEmTransacao(
+        database, [&q] { q.applyUpdates(); }, [&q] { q.edit(); });
+    q.commitUpdates();
 }
 
+// Posting a panel row writes it (its after-post).
 void TF_Grupo_Detalhe_Conta::encerraPaineis() {
-    if (editando(*Venda.Query)) gravaAgora(*Venda.Query);
+    if (editando(*Venda.Query)) Venda.Query->post();
     if (editando(*EstoqueCategoria.Query)) EstoqueCategoria.Query->post();
 }
 
@@ -437,37 +497,63 @@ void TF_Grupo_Detalhe_Conta::ContaExit(int slot) {
     const db::Field& numero = q.fieldByName(s.numero);
     const bool sempre = !s.despesa && s.numero != u"NR_CONTA_AJUSTE";
     if (!sempre && numero.isNull()) return;
-    db::Consulta c(*q.database(),
-                   {QStringLiteral("SELECT /*PRG # 1672*/ DESCRICAO, ATIVA, "
-                                   "korva_fis.pkg_conta_contabil_possui_filhos("
-                                   "CODIGO_CONTA_CONTABIL) POSSUI_FILHOS, TIPO_CLASSIFICACAO"),
-                    QStringLiteral("  FROM KORVA_FIS.CONTA_CONTABIL"),
-                    QStringLiteral(" WHERE (CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                    QStringLiteral("        OR CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM "
-                                   "KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = "
-                                   ":CODIGO_EMPRESA))"),
-                    QStringLiteral("   AND ativa = 1"), QStringLiteral("   AND CONTA = :CONTA")});
-    c.bind(QStringLiteral("CODIGO_EMPRESA"),
-           q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
-    c.bind(QStringLiteral("CONTA"), numero.value());
-    c->open();
-    const bool achou = !c->isEmpty();
-    q.fieldByName(s.descricaoConta).setValue(achou ? c->field(0).value() : QVariant());
-    const bool comFilhos = achou && c->fieldByName(QStringLiteral("POSSUI_FILHOS")).asFloat() > 0;
+    const DescricaoConta c = descreveConta(
+        *q.database(), q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value(), numero.value());
+    q.fieldByName(s.descricaoConta).setValue(c.descricao);
     const auto avisa = [&](const QString& texto) {
         erro(texto);
         Numeros.at(slot)->setFocus();
     };
     if (s.despesa) {
-        if (achou && c->fieldByName(QStringLiteral("TIPO_CLASSIFICACAO")).asString() != u"D")
+        if (c.achou && c.tipo != u"D")
             avisa(QStringLiteral("A conta informada não é do tipo Despesas !"));
-        if (!achou)
+        if (!c.achou)
             avisa(QStringLiteral("A conta informada não está ativa !"));
-        else if (comFilhos)
+        else if (c.comFilhos)
             avisa(QStringLiteral("A conta informada não é do último nível !"));
         return;
     }
-    if (comFilhos) avisa(QStringLiteral("A conta informada não é do último nível !"));
+    if (c.comFilhos) avisa(QStringLiteral("A conta informada não é do último nível !"));
+}
+
+void TF_Grupo_Detalhe_Conta::ContaCategoriaExit(PainelCategoria& p) {
+    db::Query& q = *p.Query;
+    const db::Field& numero = q.fieldByName(QStringLiteral("CONTA"));
+    if (!editando(q) || numero.isNull()) return;
+    const DescricaoConta c = descreveConta(
+        *q.database(), grupo_.Q_GrupoConta->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value(),
+        numero.value());
+    q.fieldByName(QStringLiteral("DESCRICAO_CONTA_CONTABIL")).setValue(c.descricao);
+    if (!c.comFilhos) return;
+    erro(QStringLiteral("A conta informada não é do último nível !"));
+    p.Conta->setFocus();
+}
+
+// Only the person's moves between the dialog's own controls count: the focus
+// given back by a closing box or window enters nothing.
+void TF_Grupo_Detalhe_Conta::focoMudou(QWidget* antes, QWidget* agora) {
+    if (entrandoNoPainel_ || !antes || !agora || !isVisible()) return;
+    if (antes->window() != this || agora->window() != this) return;
+    for (PainelCategoria* p : {&EstoqueCategoria, &Venda}) {
+        if (!p->Caixa->isAncestorOf(agora)) continue;
+        const QScopedValueRollback<bool> entrando(entrandoNoPainel_, true);
+        EntraPainel(*p, !p->Caixa->isAncestorOf(antes));
+    }
+}
+
+// The panel's rows point to the company row: a company row that is new or
+// changed is saved first (and put back into edit). An unchanged one is not,
+// so a user who may only view the accounts is not refused for a click. The
+// panel's row goes into edit.
+void TF_Grupo_Detalhe_Conta::EntraPainel(PainelCategoria& p, bool doLadoDeFora) {
+    db::Query& empresa = *grupo_.Q_GrupoConta;
+    if (doLadoDeFora && editando(empresa) &&
+        (linhaNova(empresa) || empresa.updatesPending() || db::RegistroAlterado(&empresa)))
+        gravaPaiPrimeiro(*this, true);
+    db::Query& q = *p.Query;
+    if (q.active() && !q.isEmpty() && !editando(q) &&
+        !q.fieldByName(campoCategoria(p.entrada)).isNull())
+        q.edit();
 }
 
 // A company row keeps its company: the accounts were checked for it.

@@ -43,7 +43,8 @@ public:
         ui::DBEdit* Conta = nullptr;
         QToolButton* B_Insere = nullptr;
         QToolButton* B_Exclui = nullptr;
-        bool entrada = true; // goods-receipt categories; else order categories
+        QWidget* Caixa = nullptr; // the panel's box
+        bool entrada = true;      // goods-receipt categories; else order categories
         db::UpdateSql upd;
     };
     PainelCategoria EstoqueCategoria; // Q_EstoqueCategoria
@@ -57,9 +58,14 @@ public:
     // stays) for an account that takes no postings.
     void ContaExit(int slot);
 
+    // Entering a panel from another control of the dialog (`doLadoDeFora`)
+    // or one of its fields.
+    void EntraPainel(PainelCategoria& p, bool doLadoDeFora);
     void InsereCategoria(PainelCategoria& p);
     void ExcluiCategoria(PainelCategoria& p);
     void CategoriaExit(PainelCategoria& p);
+    // Leaving a panel's account: as the adjustment slot, for the panel's row.
+    void ContaCategoriaExit(PainelCategoria& p);
     void CategoriaBeforePost(PainelCategoria& p, db::Query& q);
     void CategoriaAfterPost(PainelCategoria& p, db::Query& q);
 
@@ -68,9 +74,11 @@ protected:
 
 private:
     TF_Grupo_Detalhe& grupo_;
+    bool entrandoNoPainel_ = false;
 
     void montaPainel(PainelCategoria& p, QWidget* pai, const QString& titulo);
     void abrePaineis();
+    void focoMudou(QWidget* antes, QWidget* agora);
     // What the dialog's buttons do first: the order row written, the entry
     // row posted.
     void encerraPaineis();

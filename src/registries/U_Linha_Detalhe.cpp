@@ -131,6 +131,10 @@ TF_Linha_Detalhe::TF_Linha_Detalhe(TF_Linha& lista)
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         if (PageControl1->currentWidget() == TabSheet4) guard([this] { aplicaFormaApuracao(); });
     });
+    // However the line gets saved (a list's "Adiciona" saves a new one and
+    // keeps it open), the box follows whether it is still new.
+    for (auto sinal : {&db::Query::stateChanged, &db::Query::currentChanged})
+        connect(lista.Q_Linha, sinal, this, [this] { aplicaVerificaProducao(); });
     qobject_cast<QVBoxLayout*>(Corpo->layout())->addWidget(PageControl1, 1);
     ligaPesquisas();
     resize(760, 560);
@@ -490,11 +494,16 @@ QString TF_Linha_Detalhe::sqlEmpenhos() const {
     return sql;
 }
 
-QString TF_Linha_Detalhe::sqlObjetosCusto() const {
+// The accounts are read again for the line's budget account as it is now: a
+// new line, or one whose account was cleared, is never offered what the
+// check of another line (or of the account before) left in IN-list key 0.
+QString TF_Linha_Detalhe::sqlObjetosCusto() {
     QString sql = QStringLiteral("SELECT /*PRG #4173*/ o.codigo_objeto_custo \"Código\", "
                                  "o.descricao \"Objeto de Custo\" FROM korva_ger.objeto_custo o");
-    if (lista_.planoUnificado() && contasOrcamento_.possuiObjetoCusto >= 1) {
-        const db::Field& orcamento = lista_.Q_Linha->fieldByName(QStringLiteral("CODIGO_EMPENHO"));
+    if (!lista_.planoUnificado()) return sql;
+    const db::Field& orcamento = lista_.Q_Linha->fieldByName(QStringLiteral("CODIGO_EMPENHO"));
+    contasOrcamento_ = lista_.verificaContaOrcamento(orcamento.value());
+    if (contasOrcamento_.possuiObjetoCusto >= 1) {
         sql += QStringLiteral(" WHERE EXISTS (SELECT 1 "
                               "FROM korva_fis.conta_contabil_objeto_custo co "
                               "JOIN korva_fis.conta_contabil cc "
@@ -564,10 +573,22 @@ void TF_Linha_Detalhe::FormShow() {
         !empresa.isNull() && RetornaRamoAtividade(database_, empresa.toDouble()) == u"FRIG";
     rgLocalEmbarque->setVisible(frigorifico);
     lblLocalEmbarque->setVisible(frigorifico);
-    cbVerifProdExp->setEnabled(novo);
+    aplicaVerificaProducao();
     aplicaMetodoArmazenagem();
     PageControl1->setCurrentWidget(TabSheet1);
     DBEdit1->setFocus();
+}
+
+// A save commits the new line without a change of state: the box is read again.
+void TF_Linha_Detalhe::Grava() {
+    TF_DetailGrid2::Grava();
+    aplicaVerificaProducao();
+}
+
+void TF_Linha_Detalhe::aplicaVerificaProducao() {
+    const db::Query& q = *lista_.Q_Linha;
+    cbVerifProdExp->setEnabled(q.active() && (q.state() == db::DataSetState::Insert ||
+                                              q.updateStatus() == db::UpdateStatus::Inserted));
 }
 
 void TF_Linha_Detalhe::aplicaRotulos() {

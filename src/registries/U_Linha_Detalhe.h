@@ -105,6 +105,7 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
+    void Grava() override;
 
     // Leaving the code of a new line: the shipping order follows it.
     void DBEdit1Exit(QObject* sender);
@@ -118,6 +119,9 @@ public:
     void aplicaMetodoArmazenagem();
     // The account check of the budget empenho, with the cost object it allows.
     void verificaContaOrcamento();
+    // The production check at shipping is written only when the line is
+    // created: its box takes a tick only while the line is not on the server.
+    void aplicaVerificaProducao();
 
     // Agents.
     void AdicionaRepresentanteClick();
@@ -144,7 +148,7 @@ private:
     db::UpdateSql upd_Linha_Representante_;
     db::UpdateSql upd_Linha_Cidade_;
     db::UpdateSql upd_Linha_Cliente_;
-    // What the last account check found (the cost-object lookup reads it).
+    // What the last account check found, for the line's own budget account.
     ContasDoOrcamento contasOrcamento_;
 
     void montaConsultas();
@@ -158,7 +162,7 @@ private:
     void montaLogistica(db::DataSource* fonte);
     void ligaPesquisas();
     QString sqlEmpenhos() const;
-    QString sqlObjetosCusto() const;
+    QString sqlObjetosCusto();
     void aplicaRotulos();
     void abreComLinha(db::Query& q);
     void abreSubConsultas();

@@ -8,7 +8,6 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Mensagens.h"
 #include "module/U_Erro.h"
-#include "support/TestDatabase.h"
 
 #include <QString>
 #include <gtest/gtest.h>

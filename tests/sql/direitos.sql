@@ -456,12 +456,15 @@ $teste$;
 -- rights on it along: the cascade is the server's own write.
 \connect - teste_mantem
 DO $teste$
+DECLARE
+    usuarios bigint := (SELECT count(*) FROM korva_mat.grupo_usuario
+                         WHERE codigo_familia = 1 AND codigo_grupo = 9);
 BEGIN
     UPDATE korva_mat.grupo SET codigo_grupo = 5 WHERE codigo_familia = 1 AND codigo_grupo = 9;
     ASSERT NOT EXISTS (SELECT 1 FROM korva_mat.material WHERE codigo_familia = 1 AND codigo_grupo = 9);
     ASSERT EXISTS (SELECT 1 FROM korva_mat.material WHERE codigo_familia = 1 AND codigo_grupo = 5);
-    ASSERT (SELECT count(*) FROM korva_mat.grupo_usuario WHERE codigo_familia = 1 AND codigo_grupo = 5
-               AND usuario IN ('DEMO', 'TESTE_MANTEM')) = 2;
+    ASSERT usuarios >= 2;
+    ASSERT (SELECT count(*) FROM korva_mat.grupo_usuario WHERE codigo_familia = 1 AND codigo_grupo = 5) = usuarios;
 END
 $teste$;
 

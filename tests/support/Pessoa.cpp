@@ -207,7 +207,8 @@ void Pessoa::clicaLinha(QAbstractItemView* grade, int linha) {
 void Pessoa::abrePagina(QWidget* janela, const QString& titulo) {
     for (QTabWidget* abas : janela->findChildren<QTabWidget*>()) {
         for (int i = 0; i < abas->count(); ++i) {
-            if (QString(abas->tabText(i)).remove(u'&') != titulo) continue;
+            if (!abas->isTabVisible(i) || QString(abas->tabText(i)).remove(u'&') != titulo)
+                continue;
             ativa(janela);
             QTest::mouseClick(abas->tabBar(), Qt::LeftButton, Qt::NoModifier,
                               abas->tabBar()->tabRect(i).center());
